@@ -1,0 +1,51 @@
+// Placing a food, and with it showing the score and raising the record.
+#include "core/form1.h"
+
+#include <cstdlib>
+
+namespace vinkerpo {
+
+namespace {
+// A caption read as a number, as the game reads its displays: the leading number, else 0.
+double luku(const std::string &caption)
+{
+    return std::strtod(caption.c_str(), nullptr);
+}
+} // namespace
+
+void Form1::arvo_uusi(int ohita)
+{
+    c_.Label2.set_caption(std::to_string(pisteet));
+    if (luku(c_.Label8.caption()) < pisteet)
+        c_.Label8.set_caption(std::to_string(pisteet));
+    c_.Label8.refresh();
+    c_.Label2.refresh();
+
+    for (;;) {
+        s_.randomize();
+        const int ehdokas = 41 + static_cast<int>(s_.rnd() * 1360);
+        // The cell the latest tail step cut is black, but in a tick that eats the tail step cuts
+        // it once more: a food there would vanish before the tick ends.
+        if (neljä_numeroa(ehdokas) == hanta)
+            continue;
+        if (c_.Shape1.fill(ehdokas) == colour::red)
+            continue;
+        // The head's new cell still reads blue while the tick eats; a food there would vanish
+        // under the head. Refuse it too, unless it is the only cell left.
+        if (ehdokas == ohita && muita_vapaita(ohita))
+            continue;
+        c_.Shape1.set_fill(ehdokas, colour::blue);
+        return;
+    }
+}
+
+bool Form1::muita_vapaita(int ohita) const
+{
+    for (int n = 41; n <= 1400; ++n) {
+        if (n != ohita && neljä_numeroa(n) != hanta && c_.Shape1.fill(n) != colour::red)
+            return true;
+    }
+    return false;
+}
+
+} // namespace vinkerpo

@@ -1,0 +1,163 @@
+// The main window Form1 and its procedures: the whole game.
+//
+// There is no model behind the board. What lies on a cell is its fill colour, the worm's path is
+// the caption of the hidden label Label7, whether a game runs is read from Label6 and Timer1, and
+// the game style is the check mark of a menu item. The procedures read and write those controls
+// through the toolkit, exactly as the window's own event handlers would.
+#pragma once
+
+#include "platform/toolkit.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vinkerpo {
+
+// Key codes the game reacts to.
+namespace key {
+inline constexpr int left = 37, up = 38, right = 39, down = 40;
+inline constexpr int ctrl = 17, space = 32, p = 80, f7 = 118;
+} // namespace key
+
+// Cell numbers and their four-digit texts ("0041", "0700", "1400").
+std::string neljä_numeroa(int n);
+int solun_numero(std::string_view four_digits);
+
+// The last n characters (not bytes) of a UTF-8 text.
+std::string viimeiset_merkit(const std::string &text, std::size_t n);
+
+class Form1 {
+public:
+    explicit Form1(const Toolkit &tk);
+    Form1(const Form1 &) = delete;
+    Form1 &operator=(const Form1 &) = delete;
+
+    // Window events.
+    void Form_Load();
+    void Form_KeyDown(int keycode, int shift);
+    void Form_GotFocus();
+    void Form_Unload();
+
+    // Timers.
+    void Timer1_Timer(); // movement tick
+    void Timer2_Timer(); // mine countdown
+    void Timer3_Timer(); // idle decoration
+    void Timer4_Timer(); // game clock
+
+    // Menu items.
+    void Mii_na_Click();
+    void Velmon_malli_Click();
+    void Vai_keustaso_Click();
+    void Turbo_asetus_Click();
+    void Ennätyksen_nollaus_Click();
+    void Lo_petus_Click();
+    void Vinkerpon_ohje_Click();
+    void Oh_jelmasta_Click();
+
+    // The game's own procedures.
+    void putsaa();
+    // Places a food. During the movement tick's eating step the head's new cell is passed as
+    // `ohita` and refused as well; 0 (never drawn) refuses nothing more.
+    void arvo_uusi(int ohita = 0);
+    void arvo_miina();
+    bool katso_seinä(); // true when it ended the game
+    void loppu();
+    void pelin_aloitus(); // Ctrl: the game start
+    void pause();
+    void Turbo();
+    void mene_ylos();
+    void mene_oikealle();
+    void mene_alas();
+    void mene_vasemmalle();
+
+    // Window-level variables, named as the game has always named them.
+    std::int16_t suunta = 0; // step of the head each tick: -40 up, +40 down, -1 right, +1 left
+    std::int16_t paikka = 0; // cell of the head
+    std::int16_t kasvu = 0; // foods eaten this game: the worm's extra length
+    std::int16_t pisteet = 0; // score
+    std::int16_t miina_aika = 0; // mine countdown, seconds
+    std::int16_t miinoja = 0; // size of the latest mine wave
+    std::int16_t saa_ylos = 0, saa_alas = 0, saa_vasen = 0, saa_oikea = 0; // turns allowed
+    std::int32_t askel = 0; // 4 x the ticks of this game: where the newest trail entry starts
+    std::string hanta; // the trail entry the latest tail step cut
+    std::int32_t jouto = 0; // idle decoration ticks
+    std::int16_t tunnit = 0, minuutit = 0, sekunnit = 0; // game clock
+    std::string ini_polku; // the settings file, fixed at load
+    std::int32_t ennatys = 0; // record value for the settings file
+
+    const Toolkit &toolkit() const { return tk_; }
+
+private:
+    bool muita_vapaita(int ohita) const; // a cell other than `ohita` could take a food
+    void lue_ennätys(); // the last steps of loading: path and record
+    void tallenna_ja_lopeta(const std::string &arvo);
+
+    Toolkit tk_;
+    Services &s_;
+    Form1Controls &c_;
+};
+
+// The help window: its OK destroys it; the next "Ohje" creates it anew.
+class Form2 {
+public:
+    explicit Form2(Form2Controls c);
+    void Command1_Click();
+
+private:
+    Form2Controls c_;
+};
+
+// The difficulty window: the level 1..20 lives in its scroll bar and label.
+class Form3 {
+public:
+    Form3(SettingControls c, Timer &form1_timer1);
+    void HScroll1_Change();
+    void Command1_Click();
+
+private:
+    SettingControls c_;
+    Timer &movement_;
+};
+
+// The turbo window: the turbo interval 1..5 ms.
+class Form4 {
+public:
+    explicit Form4(SettingControls c);
+    void HScroll1_Change();
+    void Command1_Click();
+
+private:
+    SettingControls c_;
+};
+
+// The splash window: waits, shrinks from the bottom, beeps and reveals the main window.
+class frmSplash {
+public:
+    frmSplash(SplashControls c, Window &form1, Services &s);
+    void Timer1_Timer();
+
+    int kutistus = 0; // shrink accumulator, -10 a tick
+    int splash_laskuri = 0; // ticks so far
+
+private:
+    SplashControls c_;
+    Window &form1_;
+    Services &s_;
+};
+
+// All windows of one run, wired to their controls: timer ticks and scroll bar changes reach their
+// handlers. Menu clicks, button clicks, keys and window events are delivered by the binding.
+class Peli {
+public:
+    explicit Peli(const Toolkit &tk);
+    Peli(const Peli &) = delete; // the wired handlers point into this object
+    Peli &operator=(const Peli &) = delete;
+    Form1 form1;
+    Form2 form2;
+    Form3 form3;
+    Form4 form4;
+    frmSplash splash;
+};
+
+} // namespace vinkerpo

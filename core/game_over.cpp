@@ -1,0 +1,62 @@
+// Game over: stop, tell the player, and put everything back for the next game.
+#include "core/design.h"
+#include "core/form1.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vinkerpo {
+
+namespace {
+// A number as the player's desktop shows it: whole numbers bare, fractions with a leading zero
+// and the user's decimal separator, at most 15 significant digits.
+std::string näytettävä(double value, const std::string &separator)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    std::string out = text;
+    if (const auto dot = out.find('.'); dot != std::string::npos)
+        out.replace(dot, 1, separator);
+    return out;
+}
+} // namespace
+
+void Form1::loppu()
+{
+    s_.beep();
+    saa_alas = 1;
+    saa_oikea = 0;
+    saa_ylos = 1;
+    saa_vasen = 1;
+    c_.Timer1.set_enabled(false);
+    c_.Timer2.set_enabled(false);
+    c_.Timer4.set_enabled(false);
+
+    const std::string viesti = "Mato törmäsi johonkin !\r\rPisteesi  = " + c_.Label2.caption()
+        + "\r\rVaikeustaso = " + näytettävä(c_.Timer1.interval() / 10.0, s_.decimal_separator())
+        + "\r\r Aikasi =  " + viimeiset_merkit(c_.form.title(), 8);
+    s_.message_box(viesti, msgbox::ok_only, "");
+
+    const double taso = std::strtod(tk_.form3.Label1.caption().c_str(), nullptr);
+    c_.Timer1.set_interval(static_cast<int>(std::lround(taso * 10)));
+    c_.Label11.set_visible(false);
+    c_.Timer3.set_enabled(true);
+    c_.Label6.set_visible(true);
+    sekunnit = 0;
+    minuutit = 0;
+    tunnit = 0;
+    c_.form.set_title(std::string(design::product_title));
+    putsaa();
+    askel = 0;
+    arvo_uusi();
+    pisteet = 0;
+    miina_aika = 5;
+    suunta = 1;
+    paikka = 700;
+    c_.Label7.set_caption("0700");
+    kasvu = 0;
+    miinoja = 0;
+}
+
+} // namespace vinkerpo

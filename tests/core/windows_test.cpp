@@ -1,0 +1,127 @@
+// The splash, the dialogs, the focus handler and the About box.
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vinkerpo::testing {
+namespace {
+
+TEST(Splash, WaitsEightyTicksShrinksAndClosesOnTick106)
+{
+    Game g;
+    ASSERT_TRUE(g.mt.splash.visible());
+    std::vector<int> heights = { g.mt.splash.height() };
+    int closed_on = 0;
+    for (int tick = 1; tick <= 200 && closed_on == 0; ++tick) {
+        g.mt.splash_Timer1.tick();
+        if (!g.mt.splash.loaded())
+            closed_on = tick;
+        else
+            heights.push_back(g.mt.splash.height());
+    }
+    EXPECT_EQ(closed_on, 106);
+    EXPECT_EQ(heights[80], 3285); // unchanged through tick 80
+    EXPECT_EQ(heights[81], 3285 - 10); // the first shrink
+    EXPECT_EQ(heights[82], 3285 - 30);
+    EXPECT_EQ(heights[105], 35); // what the closing tick finds
+    EXPECT_EQ(g.mt.services.beeps, 1);
+    EXPECT_FALSE(g.mt.splash_Timer1.enabled());
+    EXPECT_TRUE(g.mt.form1.visible());
+    EXPECT_EQ(g.mt.splash.unloads, 1);
+}
+
+TEST(Splash, WholePixelHeightsCarryIntoTheNextTick)
+{
+    Game g(false);
+    g.mt.splash.pixel = 15;
+    g.mt.splash.design_height = 3285 + 2 * 15; // a frame of one pixel above and below
+    g.f.Form_Load();
+    int ticks = 0;
+    while (g.mt.splash.loaded() && ticks < 500) {
+        g.mt.splash_Timer1.tick();
+        ++ticks;
+        ASSERT_EQ(g.mt.splash.height() % 15, 0);
+    }
+    // Rounding down loses a little on every shrinking tick, so the close comes one tick early.
+    EXPECT_EQ(ticks, 105);
+    EXPECT_EQ(g.mt.services.beeps, 1);
+}
+
+TEST(Dialogs, DifficultyOkSetsTheIntervalFromItsLabelAtOnce)
+{
+    Game g;
+    g.f.Vai_keustaso_Click();
+    EXPECT_TRUE(g.mt.form3.visible());
+    g.start(1000);
+    g.mt.form3_HScroll1.set_value(25); // stops at its limit
+    EXPECT_EQ(g.mt.form3_Label1.caption(), "20");
+    g.peli->form3.Command1_Click();
+    EXPECT_EQ(g.mt.Timer1.interval(), 200);
+    EXPECT_FALSE(g.mt.form3.visible());
+    EXPECT_TRUE(g.mt.form3.loaded());
+    g.mt.form3_HScroll1.set_value(0);
+    EXPECT_EQ(g.mt.form3_Label1.caption(), "1");
+}
+
+TEST(Dialogs, FocusOnTheMainWindowHidesDialogsWithoutApplying)
+{
+    Game g;
+    g.f.Vai_keustaso_Click();
+    g.f.Turbo_asetus_Click();
+    g.f.Vinkerpon_ohje_Click();
+    g.mt.form3_HScroll1.set_value(9);
+    g.mt.form4_HScroll1.set_value(4);
+    g.f.Form_GotFocus();
+    EXPECT_FALSE(g.mt.form2.visible());
+    EXPECT_FALSE(g.mt.form3.visible());
+    EXPECT_FALSE(g.mt.form4.visible());
+    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    g.f.Vai_keustaso_Click();
+    EXPECT_EQ(g.mt.form3_Label1.caption(), "9");
+    EXPECT_EQ(g.mt.form3.loads, 1);
+    g.f.Form_GotFocus(); // the help window, already hidden, stays hidden and is not made again
+    EXPECT_EQ(g.mt.form2.loads, 1);
+}
+
+TEST(Dialogs, TurboOkOnlyHides)
+{
+    Game g;
+    g.f.Turbo_asetus_Click();
+    g.mt.form4_HScroll1.set_value(9);
+    EXPECT_EQ(g.mt.form4_Label1.caption(), "5");
+    g.peli->form4.Command1_Click();
+    EXPECT_FALSE(g.mt.form4.visible());
+    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+}
+
+TEST(Dialogs, HelpOkDestroysTheWindowAndOhjeMakesItAnew)
+{
+    Game g;
+    g.f.Vinkerpon_ohje_Click();
+    EXPECT_TRUE(g.mt.form2.visible());
+    g.peli->form2.Command1_Click();
+    EXPECT_FALSE(g.mt.form2.loaded());
+    g.f.Vinkerpon_ohje_Click();
+    EXPECT_TRUE(g.mt.form2.visible());
+    EXPECT_EQ(g.mt.form2.loads, 2);
+}
+
+TEST(Dialogs, AboutBox)
+{
+    Game g;
+    g.f.Oh_jelmasta_Click();
+    ASSERT_EQ(g.mt.services.boxes.size(), 1u);
+    const memory::ShownBox &box = g.mt.services.boxes[0];
+    EXPECT_TRUE(box.text.starts_with("Kommentteja osoitteeseen:\r\re-mail ")) << box.text;
+    const auto second_line = box.text.find("\re-mail ") + 1;
+    const auto third_line = box.text.find('\r', second_line);
+    ASSERT_NE(third_line, std::string::npos);
+    EXPECT_NE(box.text.find('@', second_line), std::string::npos);
+    EXPECT_GT(box.text.size(), third_line + 1);
+    EXPECT_EQ(box.text.find('\n'), std::string::npos);
+    EXPECT_EQ(box.flags, msgbox::ok_only);
+    EXPECT_EQ(box.title, "");
+}
+
+} // namespace
+} // namespace vinkerpo::testing
