@@ -1,0 +1,230 @@
+// The toolkit bound to Qt Widgets. ui/ creates the widgets with their layout and wraps each one in
+// the adapter below; the game sees only the interfaces of platform/toolkit.h.
+#pragma once
+
+#include "platform/random.h"
+#include "platform/toolkit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPainter;
+class QScrollBar;
+class QSocketNotifier;
+class QTimer;
+
+namespace vinkerpo::qt {
+
+inline constexpr int twips_per_pixel = 15;
+inline int px(int twips)
+{
+    return twips / twips_per_pixel;
+}
+
+// The cell array Shape1 as one widget over the main window's client area. It owns the fill and
+// border colours of cells 0, 1 and 41..1400, draws them at their places (board cell n at
+// Left (39 - c) * 120, Top (r - 1) * 120, 135 twips square; legend 0 at (120, 4320), 1 at
+// (120, 4680)), and after a change repaints only the cells that changed. It also draws Line1.
+//
+// Edges are computed in device pixels from twips, so the squares stay crisp at any scale factor.
+// Neighbouring squares overlap by 15 twips; cells are always drawn in ascending order, so the
+// overlap looks the same whichever part of the board is repainted.
+class QtBoard final : public QWidget, public Cells {
+public:
+    explicit QtBoard(QWidget *parent = nullptr);
+    Colour fill(int n) const override;
+    void set_fill(int n, Colour c) override;
+    void set_border(int n, Colour c) override;
+    void make_plain(int n) override;
+    // The rectangle of a cell in widget pixels.
+    static QRect cell_rect(int n);
+
+    Colour border(int n) const;
+    bool plain(int n) const;
+
+    // The rectangle of a cell in device pixels at the given device-pixel ratio.
+    static QRect device_cell_rect(int n, qreal dpr);
+    // Line1, the separator under the board, in device pixels.
+    static QRect device_line_rect(qreal dpr);
+
+    // What the paint events have done so far, for tests and the repaint figures.
+    struct PaintRecord {
+        long long events = 0; // paint events handled
+        long long cells_drawn = 0; // cells drawn over all events
+        long long area = 0; // pixels of all event regions together
+        long long nanoseconds = 0; // time spent in paintEvent
+        QRegion last_region; // region of the latest event
+        std::vector<int> last_cells; // cells drawn by the latest event, in drawing order
+    };
+    const PaintRecord &paint_record() const { return record_; }
+    void reset_paint_record();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static std::size_t at(int n);
+    void repaint_cell(int n);
+    void draw_cell(QPainter &painter, int n, qreal dpr) const;
+
+    std::array<Colour, 1401> fill_ {};
+    std::array<Colour, 1401> border_ {};
+    std::array<bool, 1401> plain_ {};
+    std::vector<bool> marked_; // cells touched by the region being painted
+    PaintRecord record_;
+};
+
+// A label whose caption lives here. It reaches the QLabel only while the label is shown, so the
+// hidden trail label never re-renders its ever-growing text.
+class QtLabel final : public Label {
+public:
+    explicit QtLabel(QLabel *label);
+    ~QtLabel() override;
+    const std::string &caption() const override;
+    void set_caption(std::string text) override;
+    void append_caption(std::string_view text) override;
+    bool visible() const override;
+    void set_visible(bool shown) override;
+    void refresh() override;
+    QLabel *widget() const;
+
+private:
+    class ShowWatcher;
+    void publish();
+
+    QPointer<QLabel> label_;
+    std::unique_ptr<ShowWatcher> watcher_;
+    std::string caption_;
+    bool stale_ = false; // the QLabel shows an older caption
+};
+
+// A periodic timer that keeps its pace down to 1 ms. On Linux a timerfd with an absolute period
+// drives it; elsewhere a precise QTimer. While a modal message box is open every QtTimer is held
+// (no ticks), with its enabled flag and interval untouched.
+//
+// A late tick is never made up for: when the handler or anything else on the thread has kept the
+// timer waiting past several periods, one tick runs and the next comes on the following period.
+// Make timers on the GUI thread once the QApplication exists; ticks come from its event loop, so
+// none arrives before the running handler (the load sequence, say) has returned.
+class QtTimer final : public QObject, public Timer {
+public:
+    explicit QtTimer(QObject *parent = nullptr);
+    QtTimer(int interval_ms, bool enabled, QObject *parent = nullptr);
+    ~QtTimer() override;
+    int interval() const override;
+    void set_interval(int ms) override;
+    bool enabled() const override;
+    void set_enabled(bool on) override;
+    void on_tick(std::function<void()> handler) override;
+
+    // Hold or release every QtTimer of the program (message boxes do this). Holds nest: each
+    // hold_all(true) wants its hold_all(false).
+    static void hold_all(bool hold);
+    static bool held();
+
+    // Whether this timer is driven by a timerfd (false: the QTimer fallback).
+    bool precise() const { return fd_ >= 0; }
+
+private:
+    void rearm();
+    void deliver();
+
+    int interval_ = 0;
+    bool enabled_ = false;
+    bool in_tick_ = false;
+    std::function<void()> handler_;
+    int fd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    QTimer *fallback_ = nullptr;
+    std::shared_ptr<bool> alive_;
+};
+
+class QtMenuItem final : public MenuItem {
+public:
+    explicit QtMenuItem(QAction *action);
+    bool checked() const override;
+    void set_checked(bool on) override;
+
+private:
+    QPointer<QAction> action_;
+};
+
+// The change handler runs when the value has changed: after an arrow or track click, a keyboard
+// step, or the release of a dragged thumb, but not while the thumb is dragged.
+class QtScrollBar final : public QObject, public ScrollBar {
+public:
+    explicit QtScrollBar(QScrollBar *bar);
+    int value() const override;
+    void set_value(int v) override;
+    void on_change(std::function<void()> handler) override;
+    QScrollBar *widget() const;
+
+private:
+    QPointer<QScrollBar> bar_;
+    std::function<void()> handler_;
+};
+
+// A top-level window made by a factory: load() creates it (centred on the screen), unload()
+// destroys it, and the next load() makes it anew. A factory may also hand out a window that
+// already exists (the main window); unload() destroys that one as well.
+//
+// Title and height of a window that is not loaded read as empty and 0; setting them, like
+// set_visible(true), loads the window first.
+class QtWindow final : public Window {
+public:
+    explicit QtWindow(std::function<QWidget *()> factory);
+    bool loaded() const override;
+    void load() override;
+    void show() override;
+    void hide() override;
+    void unload() override;
+    bool visible() const override;
+    void set_visible(bool shown) override;
+    std::string title() const override;
+    void set_title(std::string text) override;
+    int height() const override; // outer height, frame included, in twips
+    void set_height(int twips) override; // keeps the top edge; the bottom edge moves
+    QWidget *widget() const; // nullptr while not loaded
+
+    int loads() const { return loads_; } // windows made by the factory so far
+
+private:
+    std::function<QWidget *()> factory_;
+    QPointer<QWidget> widget_;
+    int loads_ = 0;
+};
+
+class QtServices final : public Services {
+public:
+    int message_box(std::string_view text, int flags, std::string_view title) override;
+    void beep() override;
+    void randomize() override;
+    double rnd() override;
+    std::string current_directory() override;
+    void end_program() override;
+    std::string decimal_separator() override;
+
+    // The text as the box shows it: every carriage return, alone or before a line feed, becomes
+    // a line break.
+    static std::string box_text(std::string_view text);
+
+private:
+    MixingRandom random_;
+};
+
+// The game's key code for a Qt key: arrows 37..40, Ctrl 17, Space 32, letters by their upper-case
+// code, digits 48..57, F1..F12 112..123; 0 for keys the game has no code for.
+int key_code(int qt_key);
+
+} // namespace vinkerpo::qt
