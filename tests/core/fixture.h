@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,22 @@ public:
 
 // The draw that gives cell n: 41 + int(r * 1360).
 double draw_for(int n);
+
+namespace {
+// Rows of case tables print by their name. GoogleTest would otherwise dump a row's bytes,
+// padding included, which valgrind rightly reports as uninitialised reads. (Every unnamed
+// namespace of one translation unit is the same one, so the row types in each test file find
+// this by argument-dependent lookup.)
+template<class Row>
+requires requires(const Row &r)
+{
+    r.name;
+}
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.name;
+}
+} // namespace
 
 // Names a row of a case table by its `name`.
 struct ByName {

@@ -1,0 +1,84 @@
+# Shared set-up for scripts/play.sh and scripts/test.sh: the Debian packages
+# Vinkerpo needs and the CMake configuration of a build directory.
+# Sourced, not run.
+
+VK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VK_JOBS=$(nproc 2>/dev/null || echo 2)
+
+# What it takes to configure and build the game, its tests and benchmarks.
+VK_BUILD_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libcanberra-dev fonts-dejavu-core
+)
+
+# What the full test run needs on top: the second compiler and the sanitizer
+# runtime, the formatter, an X server with a window manager for the end-to-end
+# tests, valgrind and the packaging checks.
+VK_TEST_PACKAGES=(
+    clang clang-format libclang-rt-14-dev
+    xvfb xdotool x11-apps x11-utils openbox imagemagick
+    valgrind desktop-file-utils appstream dpkg-dev file
+)
+
+vk_say() { printf '\n==> %s\n' "$*"; }
+
+vk_root_cmd() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "error: installing packages needs root or sudo: $*" >&2
+        return 1
+    fi
+}
+
+# Installs those of the given Debian packages that are not installed yet.
+# The package lists are refreshed only when something is missing.
+vk_install_packages() {
+    local missing=() pkg status
+    for pkg in "$@"; do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        case "$status" in
+        *" installed") ;;
+        *) missing+=("$pkg") ;;
+        esac
+    done
+    if [ "${#missing[@]}" -eq 0 ]; then
+        echo "All ${#} Debian packages are installed."
+        return 0
+    fi
+    vk_say "Installing missing Debian packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    vk_root_cmd apt-get update
+    for pkg in "${missing[@]}"; do
+        if ! apt-cache policy "$pkg" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+            echo "error: no Debian package called $pkg is available" >&2
+            return 1
+        fi
+    done
+    vk_root_cmd apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+
+vk_generator() {
+    if command -v ninja >/dev/null 2>&1; then
+        echo Ninja
+    else
+        echo "Unix Makefiles"
+    fi
+}
+
+# vk_configure DIR [CMAKE ARGS...]: configures DIR for a build with warnings
+# as errors. A directory configured before keeps its generator.
+vk_configure() {
+    local dir=$1
+    shift
+    local gen=()
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        gen=(-G "$(vk_generator)")
+    fi
+    cmake -S "$VK_ROOT" -B "$dir" "${gen[@]}" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINKERPO_WERROR=ON "$@"
+}

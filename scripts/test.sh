@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# The whole check of Vinkerpo, as CI runs it: installs what is missing, builds
+# with warnings as errors, runs every test headless (plain build, then an
+# address+undefined sanitizer build), checks the formatting and the Qt-free
+# layers, fuzzes, runs the core and records tests under valgrind, validates the
+# desktop files and builds, installs and removes the Debian package.
+# Every step runs even when an earlier one failed (unless it needs that one's
+# result); the summary at the end lists them all. Exits non-zero on any failure.
+set -uo pipefail
+
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+build=${VINKERPO_BUILD_DIR:-$VK_ROOT/build}
+asan_build=${VINKERPO_ASAN_BUILD_DIR:-$VK_ROOT/build-asan}
+fuzz_seconds=${VINKERPO_FUZZ_SECONDS:-60}
+logs=$build-logs
+
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+
+step_names=()
+step_results=()
+step_times=()
+run_start=$SECONDS
+
+# run_step NAME FUNCTION: runs FUNCTION in a subshell with errexit on and
+# records PASS or FAIL with the time it took. Returns the function's status.
+# Call it as a plain command, never in a condition: bash switches errexit off
+# for everything that runs inside a condition.
+run_step() {
+    local name=$1 func=$2 start=$SECONDS rc
+    printf '\n======== %s ========\n' "$name"
+    (
+        set -euo pipefail
+        "$func"
+    )
+    rc=$?
+    step_names+=("$name")
+    step_times+=($((SECONDS - start)))
+    if [ "$rc" -eq 0 ]; then
+        step_results+=(PASS)
+    else
+        step_results+=("FAIL (exit $rc)")
+        printf '\n!!!!!!!! %s failed (exit %d)\n' "$name" "$rc"
+    fi
+    return "$rc"
+}
+
+skip_step() {
+    step_names+=("$1")
+    step_times+=(0)
+    step_results+=("SKIP ($2)")
+    printf '\n======== %s ========\nskipped: %s\n' "$1" "$2"
+}
+
+# --- the steps --------------------------------------------------------------
+
+step_packages() {
+    vk_install_packages "${VK_BUILD_PACKAGES[@]}" "${VK_TEST_PACKAGES[@]}"
+    cmake --version | head -n 1
+    g++ --version | head -n 1
+    echo "cores: $VK_JOBS"
+}
+
+step_plain_build() {
+    vk_configure "$build" -DVINKERPO_SANITIZE=OFF -DVINKERPO_BUILD_TESTS=ON \
+        -DVINKERPO_BUILD_BENCH=ON
+    cmake --build "$build" --parallel "$VK_JOBS"
+}
+
+step_plain_tests() {
+    ctest --test-dir "$build" --output-on-failure --no-tests=error \
+        --parallel "$VK_JOBS"
+}
+
+step_asan_build() {
+    vk_configure "$asan_build" -DVINKERPO_SANITIZE=ON -DVINKERPO_BUILD_TESTS=ON \
+        -DVINKERPO_BUILD_BENCH=OFF
+    cmake --build "$asan_build" --parallel "$VK_JOBS"
+}
+
+# The end-to-end tests drive the real program on timing; they run in the plain
+# build only.
+step_asan_tests() {
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$asan_build" --output-on-failure --no-tests=error \
+        --parallel "$VK_JOBS" --label-exclude e2e
+}
+
+own_cpp_files() {
+    cd "$VK_ROOT"
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files --cached --others --exclude-standard -- \
+            '*.cpp' '*.h' '*.hpp' '*.cc' '*.cxx'
+    else
+        find . \( -path './build*' -o -path './.git' -o -path './out' \) -prune -o \
+            -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' \
+            -o -name '*.cxx' \) -print | sed 's|^\./||'
+    fi | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done
+}
+
+step_format() {
+    cd "$VK_ROOT"
+    local files
+    mapfile -t files < <(own_cpp_files)
+    if [ "${#files[@]}" -eq 0 ]; then
+        echo "no C++ files found" >&2
+        return 1
+    fi
+    clang-format --version
+    echo "checking ${#files[@]} files"
+    mkdir -p "$logs"
+    if ! clang-format --dry-run --Werror "${files[@]}" 2>"$logs/clang-format.log"; then
+        echo "not formatted (fix with clang-format -i FILE...):" >&2
+        grep -Eo '^[^:]+:[0-9]+:[0-9]+: error' "$logs/clang-format.log" | cut -d: -f1 |
+            sort -u | sed 's/^/    /' >&2
+        echo "first differences:" >&2
+        head -n 30 "$logs/clang-format.log" >&2
+        return 1
+    fi
+    echo "all formatted"
+}
+
+step_qt_free() {
+    cd "$VK_ROOT"
+    local places=(core records platform/memory platform/toolkit.h platform/random.h) found
+    for p in "${places[@]}"; do
+        if [ ! -e "$p" ]; then
+            echo "missing: $p" >&2
+            return 1
+        fi
+    done
+    if found=$(grep -rEn '#\s*include\s*[<"]Q' "${places[@]}"); then
+        echo "Qt headers included where the game must stay free of Qt:" >&2
+        echo "$found" >&2
+        return 1
+    fi
+    echo "no Qt header in ${places[*]}"
+}
+
+step_fuzz() {
+    cd "$VK_ROOT"
+    mkdir -p "$logs"
+    if ! bash fuzz/run.sh "$fuzz_seconds" >"$logs/fuzz.log" 2>&1; then
+        tail -n 80 "$logs/fuzz.log"
+        return 1
+    fi
+    tail -n 8 "$logs/fuzz.log"
+}
+
+step_valgrind() {
+    local bins=() pids=() b name rc=0 i
+    mapfile -t bins < <(find "$build/tests/core" "$build/tests/records" -maxdepth 1 \
+        -type f -perm -u+x 2>/dev/null | sort)
+    if [ "${#bins[@]}" -eq 0 ]; then
+        echo "no core or records test programs in $build/tests" >&2
+        return 1
+    fi
+    mkdir -p "$logs"
+    for b in "${bins[@]}"; do
+        name=$(basename "$b")
+        echo "valgrind: $name"
+        valgrind --quiet --error-exitcode=1 --leak-check=full \
+            --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+            "$b" --gtest_brief=1 >"$logs/valgrind-$name.log" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!bins[@]}"; do
+        name=$(basename "${bins[$i]}")
+        if wait "${pids[$i]}"; then
+            echo "clean: $name ($(grep -Eo '[0-9]+ tests?' "$logs/valgrind-$name.log" \
+                | tail -n 1 || true))"
+        else
+            rc=1
+            echo "---- valgrind found errors in $name:"
+            cat "$logs/valgrind-$name.log"
+        fi
+    done
+    return "$rc"
+}
+
+step_desktop_files() {
+    cd "$VK_ROOT/packaging"
+    desktop-file-validate vinkerpo.desktop
+    appstreamcli validate --no-net vinkerpo.metainfo.xml
+}
+
+step_debian_package() {
+    local deb version rc=0
+    mkdir -p "$logs"
+    rm -f "$build"/vinkerpo_*.deb
+    (cd "$build" && cpack -G DEB)
+    deb=$(ls "$build"/vinkerpo_*.deb | head -n 1)
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb"
+    vk_root_cmd apt-get install -y -q "$deb" </dev/null
+    version=$(/usr/bin/vinkerpo --version 2>"$logs/version.err") || rc=1
+    cat "$logs/version.err"
+    echo "/usr/bin/vinkerpo --version: $version"
+    if [ "$version" != "Vinkerpo 1.3" ]; then
+        echo "expected \"Vinkerpo 1.3\"" >&2
+        rc=1
+    fi
+    vk_root_cmd apt-get remove -y -q vinkerpo </dev/null
+    return "$rc"
+}
+
+# --- the run ----------------------------------------------------------------
+
+run_step "Debian packages" step_packages
+packages_rc=$?
+if [ "$packages_rc" -eq 0 ]; then
+    run_step "Plain build (warnings as errors)" step_plain_build
+    plain_rc=$?
+    if [ "$plain_rc" -eq 0 ]; then
+        run_step "Tests, plain build" step_plain_tests
+    else
+        skip_step "Tests, plain build" "the plain build failed"
+    fi
+    run_step "Sanitizer build (address, undefined)" step_asan_build
+    asan_rc=$?
+    if [ "$asan_rc" -eq 0 ]; then
+        run_step "Tests, sanitizer build" step_asan_tests
+    else
+        skip_step "Tests, sanitizer build" "the sanitizer build failed"
+    fi
+    run_step "Formatting (clang-format)" step_format
+    run_step "No Qt in core, records and the toolkit contract" step_qt_free
+    if [ -f "$VK_ROOT/fuzz/run.sh" ]; then
+        run_step "Fuzzing (${fuzz_seconds} s)" step_fuzz
+    else
+        skip_step "Fuzzing" "there is no fuzz/run.sh"
+    fi
+    if [ "$plain_rc" -eq 0 ]; then
+        run_step "Core and records tests under valgrind" step_valgrind
+    else
+        skip_step "Core and records tests under valgrind" "the plain build failed"
+    fi
+    run_step "Desktop entry and AppStream metadata" step_desktop_files
+    if [ "$plain_rc" -eq 0 ]; then
+        run_step "Debian package: build, install, run, remove" step_debian_package
+    else
+        skip_step "Debian package: build, install, run, remove" "the plain build failed"
+    fi
+fi
+
+passed=0
+failed=0
+skipped=0
+printf '\n======== Summary ========\n'
+for i in "${!step_names[@]}"; do
+    printf '%-50s %-36s %4d s\n' "${step_names[$i]}" "${step_results[$i]}" "${step_times[$i]}"
+    case "${step_results[$i]}" in
+    PASS) passed=$((passed + 1)) ;;
+    SKIP*) skipped=$((skipped + 1)) ;;
+    *) failed=$((failed + 1)) ;;
+    esac
+done
+total=$((SECONDS - run_start))
+printf 'Total time: %d min %02d s\n' $((total / 60)) $((total % 60))
+echo "Steps: $passed passed, $failed failed, $skipped skipped"
+
+# A skipped step is a failure unless the only thing missing is the fuzzer.
+for i in "${!step_names[@]}"; do
+    case "${step_results[$i]}" in
+    PASS | "SKIP (there is no fuzz/run.sh)") ;;
+    *) exit 1 ;;
+    esac
+done
+exit 0

@@ -1,0 +1,291 @@
+# Helpers for the end-to-end tests: each test gets a private X server (Xvfb)
+# with a window manager (openbox), starts the real game in a temporary working
+# directory, drives it with xdotool and looks at it with ImageMagick.
+# Everything a test starts is ended when its script exits.
+#
+# Usage at the top of a test:
+#   set -euo pipefail
+#   . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+#   e2e_init "$@"
+
+set -euo pipefail
+
+E2E_SKIP=77 # ctest's SKIP_RETURN_CODE
+
+# Height of the main window's client area in pixels (5040 twips at 15 twips
+# a pixel); the menu bar lies above it.
+E2E_CLIENT_H=336
+
+e2e_note() {
+    local ms
+    ms=$(e2e_ms_since "$E2E_T0")
+    printf '[%3d.%03d s] %s\n' $((ms / 1000)) $((ms % 1000)) "$*"
+}
+
+e2e_fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+# Milliseconds since the epoch, and since an earlier such reading.
+e2e_now() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((t / 1000))
+}
+e2e_ms_since() { echo $(($(e2e_now) - $1)); }
+
+e2e_init() {
+    E2E_T0=$(e2e_now)
+    E2E_BIN=${1:?usage: test.sh PATH-TO-VINKERPO}
+    E2E_BIN=$(readlink -f "$E2E_BIN")
+    [ -x "$E2E_BIN" ] || e2e_fail "no program at $E2E_BIN"
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "SKIP: Xvfb is not installed"
+        exit "$E2E_SKIP"
+    fi
+    local tool
+    for tool in openbox xdotool import convert compare xprop; do
+        command -v "$tool" >/dev/null 2>&1 || e2e_fail "$tool is not installed"
+    done
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vinkerpo-e2e.XXXXXX")
+    E2E_WORK=$E2E_TMP/work
+    mkdir -p "$E2E_WORK" "$E2E_TMP/home"
+    E2E_X_PID=
+    E2E_WM_PID=
+    E2E_GAME_PID=
+    E2E_GAME_WRAPPER=
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    # The game must reach the X server, whatever the test runner chose.
+    export QT_QPA_PLATFORM=xcb
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
+    unset WAYLAND_DISPLAY
+    export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    e2e_start_x
+}
+
+e2e_stop_pid() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local rc=$?
+    set +e
+    e2e_stop_pid "$E2E_GAME_PID"
+    e2e_stop_pid "$E2E_GAME_WRAPPER"
+    e2e_stop_pid "$E2E_WM_PID"
+    e2e_stop_pid "$E2E_X_PID"
+    wait 2>/dev/null
+    if [ "$rc" -ne 0 ] && [ "$rc" -ne "$E2E_SKIP" ] && [ -s "$E2E_TMP/game.log" ]; then
+        echo "---- the game's output:" >&2
+        cat "$E2E_TMP/game.log" >&2
+    fi
+    if [ "$rc" -ne 0 ] && [ "$rc" -ne "$E2E_SKIP" ] && [ -n "${E2E_KEEP_DIR:-}" ]; then
+        mkdir -p "$E2E_KEEP_DIR" && cp -r "$E2E_TMP"/*.png "$E2E_KEEP_DIR"/ 2>/dev/null
+    fi
+    rm -rf "$E2E_TMP"
+    exit "$rc"
+}
+
+# Starts Xvfb on a free display number (Xvfb picks it and writes it to a file
+# descriptor once it accepts clients), then openbox on it.
+e2e_start_x() {
+    local fdfile=$E2E_TMP/display i
+    : >"$fdfile"
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+        9>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_X_PID=$!
+    for i in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        kill -0 "$E2E_X_PID" 2>/dev/null || { cat "$E2E_TMP/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
+        sleep 0.1
+    done
+    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display number within 10 s"
+    export DISPLAY=:$(tr -dc '0-9' <"$fdfile")
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    # openbox announces itself on the root window once it manages windows.
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        e2e_fail "openbox did not start"
+    e2e_note "X server on $DISPLAY with openbox"
+}
+
+# e2e_start_game [ARGS...]: starts the game in the working directory, bounded
+# by timeout. E2E_GAME_PID is the game itself (the pid its windows carry).
+e2e_start_game() {
+    local pidfile=$E2E_TMP/game.pid i
+    rm -f "$pidfile"
+    (
+        cd "$E2E_WORK"
+        exec timeout -k 2 "${E2E_GAME_SECONDS:-55}" \
+            bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$E2E_BIN" "$@"
+    ) >"$E2E_TMP/game.log" 2>&1 &
+    E2E_GAME_WRAPPER=$!
+    for i in $(seq 100); do
+        [ -s "$pidfile" ] && break
+        sleep 0.05
+    done
+    [ -s "$pidfile" ] || e2e_fail "the game did not start"
+    E2E_GAME_PID=$(cat "$pidfile")
+    e2e_note "game started, pid $E2E_GAME_PID"
+}
+
+# e2e_wait_game_exit [SECONDS]: waits for the game to end (at most SECONDS,
+# default 10) and sets E2E_GAME_RC to its exit status, or to "still running".
+# Not to be called in a subshell: only this shell can wait for the game.
+e2e_wait_game_exit() {
+    local limit=${1:-10} i
+    for i in $(seq $((limit * 20))); do
+        kill -0 "$E2E_GAME_WRAPPER" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$E2E_GAME_WRAPPER" 2>/dev/null; then
+        E2E_GAME_RC="still running"
+        return 0
+    fi
+    E2E_GAME_RC=0
+    wait "$E2E_GAME_WRAPPER" || E2E_GAME_RC=$?
+    E2E_GAME_WRAPPER=
+    E2E_GAME_PID=
+}
+
+# e2e_quit_with_f7 ID: F7 in the main window ends the game with status 0.
+e2e_quit_with_f7() {
+    e2e_key "$1" F7
+    e2e_wait_game_exit 10
+    [ "$E2E_GAME_RC" = 0 ] || e2e_fail "after F7 the game's exit status is $E2E_GAME_RC, expected 0"
+    e2e_note "F7 ended the game with status 0"
+}
+
+# e2e_find_windows REGEX: the game's visible windows whose title matches the
+# extended regular expression. The title is read the way getwindowname reads
+# it (_NET_WM_NAME first): Qt leaves WM_NAME empty on some of its windows, such
+# as a message box, and xdotool search --name looks at WM_NAME only.
+e2e_find_windows() {
+    local id title
+    [ -n "$E2E_GAME_PID" ] || return 0
+    for id in $(xdotool search --onlyvisible --pid "$E2E_GAME_PID" 2>/dev/null || true); do
+        title=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        if [[ "$title" =~ $1 ]]; then
+            echo "$id"
+        fi
+    done
+}
+
+# e2e_poll_window REGEX [SECONDS]: looks every 20 ms until one of the game's
+# visible windows has a title matching REGEX; prints its id, or nothing once
+# SECONDS (default 10) have passed.
+e2e_poll_window() {
+    local deadline id
+    deadline=$(($(e2e_now) + ${2:-10} * 1000))
+    while :; do
+        id=$(e2e_find_windows "$1" | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        [ "$(e2e_now)" -gt "$deadline" ] && return 0
+        sleep 0.02
+    done
+}
+
+# e2e_wait_window REGEX [SECONDS]: as e2e_poll_window, but a window that does
+# not come within the time fails the test.
+e2e_wait_window() {
+    local id
+    id=$(e2e_poll_window "$1" "${2:-10}")
+    [ -n "$id" ] || e2e_fail "no window titled /$1/ within ${2:-10} s"
+    echo "$id"
+}
+
+# e2e_wait_gone REGEX [SECONDS]: waits until no visible window matches REGEX.
+e2e_wait_gone() {
+    local i
+    for i in $(seq $((${2:-5} * 20))); do
+        [ -z "$(e2e_find_windows "$1")" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "a window titled /$1/ is still shown after ${2:-5} s"
+}
+
+e2e_title() { xdotool getwindowname "$1"; }
+
+# e2e_key ID KEY...: presses keys (xdotool names: ctrl, Up, p, F7, alt+a) in
+# the window. The window gets the focus first and the keys then go through
+# XTEST as real key presses: xdotool key --window falls back to synthetic
+# events whenever the window has no focus, for instance for the release of a
+# Return that has just closed a message box, and fails on the gone window.
+e2e_key() {
+    local id=$1
+    shift
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$id" ]; then
+        xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    fi
+    xdotool key "$@"
+}
+
+# e2e_press KEY...: keys to whatever holds the keyboard (an open menu, say).
+e2e_press() { xdotool key "$@"; }
+
+# e2e_click ID X Y: a left click at (X, Y) inside the window.
+e2e_click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# e2e_grab ID FILE.png: the window's picture.
+e2e_grab() { import -window "$1" "$2"; }
+
+# e2e_pixel FILE.png X Y: the colour at (X, Y) as #RRGGBB.
+e2e_pixel() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+        grep -Eo '#[0-9A-Fa-f]{6}' | head -n 1 | tr a-f A-F
+}
+
+# e2e_colour_box FILE.png #RRGGBB: the bounding box of all pixels of exactly
+# that colour, as "W H X Y", or nothing if there are none.
+e2e_colour_box() {
+    local n
+    n=$(convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "$n" -gt 0 ] || return 0
+    convert "$1" -fill black +opaque "$2" -format '%@' info: |
+        sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/'
+}
+
+# e2e_board_top ID: the y pixel of the board's top edge in a grab of the main
+# window: everything above the client area is the menu bar.
+e2e_board_top() {
+    local h
+    h=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+    echo $((h - E2E_CLIENT_H))
+}
+
+# e2e_cell_xy ID CELL: the pixel at the centre of a board cell (41 to 1400;
+# numbers grow to the left within a row and downwards), in a grab of the window.
+e2e_cell_xy() {
+    local top col row
+    top=$(e2e_board_top "$1")
+    col=$((39 - ($2 - 41) % 40))
+    row=$((($2 - 41) / 40))
+    echo "$((col * 8 + 4)) $((top + row * 8 + 4))"
+}
+
+# The main window's title at start-up and after a game over.
+E2E_DESIGN_TITLE="Vinkerpo 1.3$(printf '%26s' '')"
+E2E_IDLE_TITLE="Vinkerpo 1.3"
+# The title during a game: "Vinkerpo 1.3", 31 blanks, hh:mm.ss.
+e2e_clock_title() { printf 'Vinkerpo 1.3%31s%s' '' "$1"; }
