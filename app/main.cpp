@@ -1,0 +1,92 @@
+// Vinkerpo, a worm game.
+#include "ui/appearance.h"
+#include "ui/game_windows.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr auto help_text = "Käyttö: vinkerpo [valitsimet]\n"
+                           "Vinkerpo 1.3, matopeli.\n"
+                           "\n"
+                           "Valitsimet:\n"
+                           "  -h, --help     Näytä tämä ohje.\n"
+                           "  -v, --version  Näytä ohjelman versio.\n"
+                           "\n"
+                           "Qt:n omat valitsimet, kuten -platform ja -style, käyvät myös.\n";
+
+// Whether the arguments ask only for a text (--help, --version), which needs no display.
+bool asks_for_text(int argc, char *argv[])
+{
+    bool text = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform")
+            return false; // the platform is chosen on the command line
+        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version")
+            text = true;
+    }
+    return text;
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A text asked for on a terminal without a display still gets printed.
+    if (asks_for_text(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "minimal");
+    // QApplication takes its own options (-platform, -style, ...) out of the arguments first.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vinkerpo"));
+    // The display name follows the application name. Set on its own, Qt would add it to every
+    // window title, and the main window's title carries the game clock.
+    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setWindowIcon(vinkerpo::ui::program_icon());
+
+    QCommandLineParser parser;
+    const QCommandLineOption help(
+        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Näytä tämä ohje."));
+    const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Näytä ohjelman versio."));
+    parser.addOption(help);
+    parser.addOption(version);
+    if (!parser.parse(QApplication::arguments())) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString name = unknown.isEmpty() ? QString() : unknown.first();
+        print(stderr,
+            QStringLiteral("vinkerpo: tuntematon valitsin '%1%2'\n"
+                           "Katso ohje: vinkerpo --help\n")
+                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        return 2;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        print(stderr,
+            QStringLiteral("vinkerpo: ylimääräinen argumentti '%1'\n"
+                           "Katso ohje: vinkerpo --help\n")
+                .arg(parser.positionalArguments().first()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, QString::fromUtf8(help_text));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("Vinkerpo 1.3\n"));
+        return 0;
+    }
+
+    vinkerpo::ui::GameWindows windows;
+    windows.start();
+    return app.exec();
+}

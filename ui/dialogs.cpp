@@ -1,0 +1,129 @@
+#include "ui/dialogs.h"
+
+#include "core/design.h"
+#include "ui/appearance.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace vinkerpo::ui {
+
+namespace {
+
+using namespace syscolour;
+
+// Title bar without any button: the window is left with its OK or by clicking the main window.
+constexpr Qt::WindowFlags no_buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// The program hides and destroys these windows itself and never closes them; every close
+// request, from the window system (Alt+F4) or anyone else, is refused.
+void refuse_close(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+// The dialogs have no icon of their own. Without one Qt would give them the program's icon, so
+// they get an empty picture instead.
+QIcon no_icon()
+{
+    QPixmap empty(16, 16);
+    empty.fill(Qt::transparent);
+    return QIcon(empty);
+}
+
+QPushButton *make_button(QWidget *parent, const QRect &geometry, std::function<void()> clicked)
+{
+    auto *button = new QPushButton(QStringLiteral("OK"), parent);
+    button->setGeometry(geometry);
+    QObject::connect(button, &QPushButton::clicked, button, [clicked = std::move(clicked)] {
+        if (clicked)
+            clicked();
+    });
+    return button;
+}
+
+} // namespace
+
+// A dialog window has no task bar entry of its own.
+HelpWindow::HelpWindow(std::function<void()> ok_clicked)
+    : QWidget(nullptr, Qt::Dialog | no_buttons)
+    , background_(button_text)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(text(design::form2_title));
+    setWindowIcon(no_icon());
+    setFixedSize(twips(0, 0, 4635, 4410).size());
+    setFont(default_font());
+
+    const LabelLook look { button_text, highlighted_text, false, Qt::AlignLeft };
+    Label3 = make_label(this, design::form2_label3, twips(360, 120, 1335, 255), look);
+    Label1 = make_label(this, design::form2_label1, twips(360, 480, 3375, 975), look);
+    Label4 = make_label(this, design::form2_label4, twips(360, 1560, 1095, 255), look);
+    Label2 = make_label(this, design::form2_label2, twips(360, 1800, 3855, 615), look);
+    Label5 = make_label(this, design::form2_label5, twips(360, 2520, 1095, 255), look);
+    Label6 = make_label(this, design::form2_label6, twips(360, 2880, 2055, 855), look);
+    Command1 = make_button(this, twips(1680, 3840, 1215, 375), std::move(ok_clicked));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFocus();
+}
+
+void HelpWindow::closeEvent(QCloseEvent *event)
+{
+    refuse_close(event);
+}
+void HelpWindow::paintEvent(QPaintEvent *)
+{
+    background_.paint(this);
+}
+
+const SettingWindow::Design SettingWindow::difficulty { design::form3_title, window_text, "",
+    highlighted_text, design::form3_min, design::form3_max, false };
+const SettingWindow::Design SettingWindow::turbo { design::form4_title, menu_text, "Turbon säätö",
+    active_title_text, design::form4_min, design::form4_max, true };
+
+SettingWindow::SettingWindow(const Design &d, std::function<void()> ok_clicked)
+    : QWidget(nullptr, Qt::Window | no_buttons)
+    , background_(d.background)
+{
+    setWindowTitle(text(d.title));
+    setWindowIcon(no_icon());
+    setFixedSize(twips(0, 0, 2640, 840).size());
+    setFont(default_font());
+
+    Frame1 = new Frame(this, d.frame_caption, window_text, highlighted_text);
+    Frame1->setGeometry(twips(120, 0, 2415, 735));
+
+    Label1 = make_label(Frame1, "", twips(240, 240, 735, 375),
+        { d.label_background, button_text, true, Qt::AlignHCenter });
+    Label1->setFont(value_font());
+
+    // Each click on an arrow or on the track moves the value by one.
+    HScroll1 = new QScrollBar(Qt::Horizontal,
+        d.bar_on_window ? static_cast<QWidget *>(this) : static_cast<QWidget *>(Frame1));
+    HScroll1->setGeometry(
+        d.bar_on_window ? twips(1200, 240, 495, 375) : twips(1080, 240, 495, 375));
+    HScroll1->setRange(d.minimum, d.maximum);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    if (d.bar_on_window)
+        HScroll1->raise();
+
+    Command1 = make_button(Frame1, twips(1680, 240, 615, 375), std::move(ok_clicked));
+    HScroll1->setFocus();
+}
+
+void SettingWindow::closeEvent(QCloseEvent *event)
+{
+    refuse_close(event);
+}
+void SettingWindow::paintEvent(QPaintEvent *)
+{
+    background_.paint(this);
+}
+
+} // namespace vinkerpo::ui

@@ -1,0 +1,71 @@
+// The help window Form2 and the two settings windows Form3 (difficulty) and Form4 (turbo).
+#pragma once
+
+#include "ui/appearance.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace vinkerpo::ui {
+
+// Form2: how both game styles are played and which keys do what. Its OK destroys it; the next
+// "Ohje" makes a new one.
+class HelpWindow final : public QWidget {
+public:
+    explicit HelpWindow(std::function<void()> ok_clicked);
+
+    QLabel *Label1 = nullptr; // the plain-game text
+    QLabel *Label2 = nullptr; // the mine-game text
+    QLabel *Label3 = nullptr; // heading "VELMO MATO"
+    QLabel *Label4 = nullptr; // heading "MIINA MATO"
+    QLabel *Label5 = nullptr; // heading "NÄPPÄIMET"
+    QLabel *Label6 = nullptr; // the key list, a four-line table
+    QPushButton *Command1 = nullptr; // OK
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Background background_;
+};
+
+// Form3 and Form4 look alike: a value label, a scroll bar and OK in a frame. They hold the
+// difficulty level and the turbo interval for the whole run, so they are only ever hidden.
+class SettingWindow final : public QWidget {
+public:
+    struct Design {
+        std::string_view title;
+        QRgb background;
+        std::string_view frame_caption;
+        QRgb label_background;
+        int minimum, maximum;
+        // Form4's scroll bar lies on the window, above the frame, at the place on screen where
+        // Form3's lies in the frame.
+        bool bar_on_window;
+    };
+    static const Design difficulty; // Form3
+    static const Design turbo; // Form4
+
+    SettingWindow(const Design &design, std::function<void()> ok_clicked);
+
+    Frame *Frame1 = nullptr;
+    QLabel *Label1 = nullptr; // the value as text
+    QScrollBar *HScroll1 = nullptr; // the setting itself
+    QPushButton *Command1 = nullptr; // OK
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Background background_;
+};
+
+} // namespace vinkerpo::ui

@@ -1,0 +1,145 @@
+#include "ui/game_windows.h"
+
+#include "core/design.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/splash_window.h"
+
+#include <QAction>
+
+namespace vinkerpo::ui {
+
+GameWindows::GameWindows()
+{
+    // Form1, Form3 and Form4 are made once and kept for the whole run; their factories hand out
+    // the same windows. Form2 and the splash are made anew at every load.
+    main_ = new MainWindow();
+    form3_ = new SettingWindow(SettingWindow::difficulty, [this] {
+        if (peli_)
+            peli_->form3.Command1_Click();
+    });
+    form3_->setObjectName(QStringLiteral("Form3"));
+    form4_ = new SettingWindow(SettingWindow::turbo, [this] {
+        if (peli_)
+            peli_->form4.Command1_Click();
+    });
+    form4_->setObjectName(QStringLiteral("Form4"));
+
+    form1_window_ = std::make_unique<qt::QtWindow>([this] { return main_.data(); });
+    form2_window_ = std::make_unique<qt::QtWindow>([this] {
+        return new HelpWindow([this] {
+            if (peli_)
+                peli_->form2.Command1_Click();
+        });
+    });
+    form3_window_ = std::make_unique<qt::QtWindow>([this] { return form3_.data(); });
+    form4_window_ = std::make_unique<qt::QtWindow>([this] { return form4_.data(); });
+    splash_window_ = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
+
+    constexpr int shown_labels[] = { 1, 2, 6, 7, 8, 10, 11 };
+    for (std::size_t i = 0; i < form1_labels_.size(); ++i)
+        form1_labels_[i] = std::make_unique<qt::QtLabel>(main_->label(shown_labels[i]));
+    for (auto &timer : timers_)
+        timer = std::make_unique<qt::QtTimer>();
+    Mii_na_ = std::make_unique<qt::QtMenuItem>(main_->Mii_na);
+    Velmon_malli_ = std::make_unique<qt::QtMenuItem>(main_->Velmon_malli);
+    form3_bar_ = std::make_unique<qt::QtScrollBar>(form3_->HScroll1);
+    form3_label_ = std::make_unique<qt::QtLabel>(form3_->Label1);
+    form4_bar_ = std::make_unique<qt::QtScrollBar>(form4_->HScroll1);
+    form4_label_ = std::make_unique<qt::QtLabel>(form4_->Label1);
+
+    toolkit_.reset(new Toolkit {
+        services_,
+        Form1Controls { *form1_window_, *main_->board(), *form1_labels_[0], *form1_labels_[1],
+            *form1_labels_[2], *form1_labels_[3], *form1_labels_[4], *form1_labels_[5],
+            *form1_labels_[6], *timers_[0], *timers_[1], *timers_[2], *timers_[3], *Mii_na_,
+            *Velmon_malli_ },
+        Form2Controls { *form2_window_ },
+        SettingControls { *form3_window_, *form3_bar_, *form3_label_ },
+        SettingControls { *form4_window_, *form4_bar_, *form4_label_ },
+        SplashControls { *splash_window_, *timers_[4] },
+    });
+
+    design::apply(*toolkit_);
+    peli_ = std::make_unique<Peli>(*toolkit_);
+    connect_events();
+}
+
+GameWindows::~GameWindows()
+{
+    // No window event may reach the game while the windows go.
+    if (main_) {
+        main_->key_down = nullptr;
+        main_->got_focus = nullptr;
+        main_->unload = nullptr;
+    }
+    peli_.reset();
+    for (qt::QtWindow *w : { form2_window_.get(), splash_window_.get() })
+        delete w->widget();
+    delete form3_.data();
+    delete form4_.data();
+    delete main_.data();
+}
+
+void GameWindows::start()
+{
+    peli_->form1.Form_Load();
+}
+
+MainWindow *GameWindows::main_window() const
+{
+    return main_;
+}
+SettingWindow *GameWindows::difficulty_window() const
+{
+    return form3_;
+}
+SettingWindow *GameWindows::turbo_window() const
+{
+    return form4_;
+}
+
+HelpWindow *GameWindows::help_window() const
+{
+    return static_cast<HelpWindow *>(form2_window_->widget());
+}
+
+SplashWindow *GameWindows::splash_window() const
+{
+    return static_cast<SplashWindow *>(splash_window_->widget());
+}
+
+void GameWindows::connect_events()
+{
+    Form1 &form1 = peli_->form1;
+    main_->key_down = [&form1](int keycode, int shift) { form1.Form_KeyDown(keycode, shift); };
+    main_->got_focus = [&form1] { form1.Form_GotFocus(); };
+    main_->unload = [&form1] { form1.Form_Unload(); };
+
+    const struct {
+        QAction *action;
+        void (Form1::*handler)();
+    } items[] = {
+        { main_->Mii_na, &Form1::Mii_na_Click },
+        { main_->Velmon_malli, &Form1::Velmon_malli_Click },
+        { main_->Vai_keustaso, &Form1::Vai_keustaso_Click },
+        { main_->Turbo_asetus, &Form1::Turbo_asetus_Click },
+        { main_->Ennätyksen_nollaus, &Form1::Ennätyksen_nollaus_Click },
+        { main_->Lo_petus, &Form1::Lo_petus_Click },
+        { main_->Vinkerpon_ohje, &Form1::Vinkerpon_ohje_Click },
+        { main_->Oh_jelmasta, &Form1::Oh_jelmasta_Click },
+    };
+    for (const auto &item : items) {
+        QAction *action = item.action;
+        const auto handler = item.handler;
+        QObject::connect(action, &QAction::triggered, main_, [&form1, action, handler](bool on) {
+            // Qt has already toggled a checkable item. The handler sets the check marks itself
+            // and must find them as they were before the click, so the toggle is undone first.
+            if (action->isCheckable())
+                action->setChecked(!on);
+            (form1.*handler)();
+        });
+    }
+}
+
+} // namespace vinkerpo::ui
