@@ -158,7 +158,9 @@ void QtWindow::set_height(int twips)
         return;
     QWidget *w = widget_;
     const int frame = w->frameGeometry().height() - w->height();
-    const int client = std::max(0, px(std::max(0, twips)) - frame);
+    // To the nearest whole pixel: the splash then closes on the same tick as with exact heights.
+    const int pixels = (std::max(0, twips) + twips_per_pixel / 2) / twips_per_pixel;
+    const int client = std::max(0, pixels - frame);
     if (w->minimumHeight() == w->maximumHeight()) {
         w->setFixedHeight(client);
     } else {

@@ -376,7 +376,8 @@ void tst_QtControls::window_height_round_trip_data()
     QTest::addColumn<int>("given");
     QTest::addColumn<int>("pixels"); // outer height the window gets
     QTest::newRow("whole pixels") << false << 3000 << 200;
-    QTest::newRow("rounded down to a pixel") << false << 3014 << 200;
+    QTest::newRow("rounded down to the nearest pixel") << false << 3007 << 200;
+    QTest::newRow("rounded up to the nearest pixel") << false << 3008 << 201;
     QTest::newRow("fixed-size splash, one shrinking step") << true << 3275 << 218;
     QTest::newRow("fixed-size splash, closing height") << true << 35 << 2;
 }
