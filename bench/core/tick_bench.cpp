@@ -18,7 +18,14 @@ void BM_MovementTick(benchmark::State &state)
         state.SkipWithError("the worm died");
     state.counters["trail_entries"] = static_cast<double>(game.trail().size() / 4);
 }
-BENCHMARK(BM_MovementTick)->Arg(10)->Arg(10'000)->Arg(1'000'000);
+// A fixed number of ticks a run, so that each trail stays near its starting length.
+BENCHMARK(BM_MovementTick)
+    ->Arg(10)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Iterations(10'000)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // Memory of the trail after a long turbo game, spare capacity included.
 void BM_TrailBytesPerTick(benchmark::State &state)
