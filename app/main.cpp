@@ -19,8 +19,10 @@ constexpr auto help_text = "Käyttö: vinkerpo [valitsimet]\n"
                            "\n"
                            "Qt:n omat valitsimet, kuten -platform ja -style, käyvät myös.\n";
 
-// Whether the arguments ask only for a text (--help, --version), which needs no display.
-bool asks_for_text(int argc, char *argv[])
+// Whether the program will only print a text and needs no display: --help and --version, or
+// any arguments at all when there is no display to open, since then the game cannot start and
+// what is left to do is to tell about the arguments (an unknown option is an error, status 2).
+bool needs_no_display(int argc, char *argv[])
 {
     bool text = false;
     for (int i = 1; i < argc; ++i) {
@@ -30,7 +32,9 @@ bool asks_for_text(int argc, char *argv[])
         if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version")
             text = true;
     }
-    return text;
+    const bool no_display
+        = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return text || (argc > 1 && no_display);
 }
 
 void print(std::FILE *stream, const QString &text)
@@ -44,7 +48,7 @@ void print(std::FILE *stream, const QString &text)
 int main(int argc, char *argv[])
 {
     // A text asked for on a terminal without a display still gets printed.
-    if (asks_for_text(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (needs_no_display(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "minimal");
     // QApplication takes its own options (-platform, -style, ...) out of the arguments first.
     QApplication app(argc, argv);

@@ -43,6 +43,9 @@ private slots:
                                              << "tuntematon valitsin '--nopeus'";
         QTest::newRow("unknown short option") << QStringList { "-x" } << true << 2 << ""
                                               << "tuntematon valitsin '-x'";
+        QTest::newRow("unknown option without a display")
+            << QStringList { "--nopeus" } << false << 2 << ""
+            << "tuntematon valitsin '--nopeus'";
         QTest::newRow("unknown option after a good one")
             << QStringList { "--version", "--nopeus" } << true << 2 << ""
             << "vinkerpo --help";
