@@ -100,8 +100,8 @@ void MemoryWindow::set_visible(bool shown)
 
 void MemoryWindow::set_height(int twips)
 {
-    // Round down to whole pixels, as a window system would.
-    height_ = pixel > 1 ? twips - (((twips % pixel) + pixel) % pixel) : twips;
+    // To the nearest whole pixel, as the Qt binding does.
+    height_ = pixel > 1 ? (twips + pixel / 2) / pixel * pixel : twips;
 }
 
 int MemoryServices::message_box(std::string_view text, int flags, std::string_view title)

@@ -42,8 +42,8 @@ TEST(Splash, WholePixelHeightsCarryIntoTheNextTick)
         ++ticks;
         ASSERT_EQ(g.mt.splash.height() % 15, 0);
     }
-    // Rounding down loses a little on every shrinking tick, so the close comes one tick early.
-    EXPECT_EQ(ticks, 105);
+    EXPECT_EQ(ticks, 106);
+    EXPECT_EQ(g.mt.splash.height(), 60); // what the closing tick found
     EXPECT_EQ(g.mt.services.beeps, 1);
 }
 
