@@ -75,6 +75,10 @@ private:
         ca_context *context = nullptr;
         bool ready = ca_context_create(&context) == CA_SUCCESS;
         if (ready) {
+            // Through the desktop's sound server only (PulseAudio, or PipeWire speaking its
+            // protocol). Where none runs, canberra's ALSA fallback would fill standard error
+            // with ALSA's complaints; the desktop's own beep serves there instead.
+            ca_context_set_driver(context, "pulse");
             ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Vinkerpo", nullptr);
             ready = ca_context_open(context) == CA_SUCCESS;
         }
