@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/form1.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QEvent>
 #include <QLabel>
