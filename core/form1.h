@@ -86,8 +86,6 @@ public:
     std::string ini_polku; // the settings file, fixed at load
     std::int32_t ennatys = 0; // record value for the settings file
 
-    const Toolkit &toolkit() const { return tk_; }
-
 private:
     bool muita_vapaita(int ohita) const; // a cell other than `ohita` could take a food
     void lue_ennätys(); // the last steps of loading: path and record
