@@ -65,8 +65,8 @@ inline constexpr int form1_client_width = 4815, form1_client_height = 5040;
 inline constexpr int splash_client_width = 4815, splash_client_height = 3285;
 
 // Gives every control its design value: captions, visibility, intervals, enabled flags, check
-// marks, scroll values and cell colours. Windows are left as the binding made them, except that
-// the two settings windows exist, hidden, from the start.
+// marks, scroll values and cell colours. Of the windows, the main window gets its design title,
+// and the two settings windows are made, hidden, since they hold their settings from the start.
 void apply(const Toolkit &tk);
 
 } // namespace vinkerpo::design
