@@ -61,7 +61,6 @@ inline constexpr std::string_view splash_platform = "Versio 1.3";
 inline constexpr std::string_view splash_credit = "Vinkerpon tekijät";
 
 // Sizes in twips.
-inline constexpr int form1_client_width = 4815, form1_client_height = 5040;
 inline constexpr int splash_client_width = 4815, splash_client_height = 3285;
 
 // Gives every control its design value: captions, visibility, intervals, enabled flags, check

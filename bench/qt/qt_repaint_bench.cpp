@@ -64,12 +64,16 @@ int main(int argc, char **argv)
     head += length - 1;
     QCoreApplication::processEvents();
     board.reset_paint_record();
-    for (int t = 0; t < ticks; ++t) {
+    // One step of the worm: the head moves on one cell, the tail cell is cleared.
+    const auto crawl = [&] {
         const int next = head >= 1400 ? 41 : head + 1;
         const int tail = next - length < 41 ? next - length + 1360 : next - length;
         board.set_fill(next, colour::red);
         board.set_fill(tail, colour::black);
         head = next;
+    };
+    for (int t = 0; t < ticks; ++t) {
+        crawl();
         QCoreApplication::processEvents();
     }
     const Figures worm = per_tick(board.paint_record(), ticks);
@@ -77,13 +81,9 @@ int main(int argc, char **argv)
     // A tick that also eats: head, tail and a new food far away.
     board.reset_paint_record();
     for (int t = 0; t < ticks; ++t) {
-        const int next = head >= 1400 ? 41 : head + 1;
-        const int tail = next - length < 41 ? next - length + 1360 : next - length;
-        board.set_fill(next, colour::red);
-        board.set_fill(tail, colour::black);
+        crawl();
         const int food = 41 + (t * 737) % 1360;
         board.set_fill(food, board.fill(food) == colour::blue ? colour::black : colour::blue);
-        head = next;
         QCoreApplication::processEvents();
     }
     const Figures eating = per_tick(board.paint_record(), ticks);
