@@ -24,6 +24,8 @@ VK_TEST_PACKAGES=(
 
 vk_say() { printf '\n==> %s\n' "$*"; }
 
+# vk_root_cmd COMMAND...: runs COMMAND as root: directly when we are root,
+# otherwise through sudo. Fails when there is neither.
 vk_root_cmd() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
@@ -35,10 +37,20 @@ vk_root_cmd() {
     fi
 }
 
-# Installs those of the given Debian packages that are not installed yet.
-# The package lists are refreshed only when something is missing.
+# vk_has_candidate PACKAGE: whether apt can install PACKAGE. The whole output
+# of apt-cache is read before it is searched: a reader that stops at the first
+# match (grep -q) would kill apt-cache with SIGPIPE while it is still writing.
+vk_has_candidate() {
+    local policy
+    policy=$(apt-cache policy "$1" 2>/dev/null) || return 1
+    [[ $policy =~ Candidate:\ [^\(] ]]
+}
+
+# vk_install_packages PACKAGE...: installs those of the given Debian packages
+# that are not installed yet. Nothing is asked of apt when all are there; the
+# package lists are refreshed once, and only when something is missing.
 vk_install_packages() {
-    local missing=() pkg status
+    local missing=() unknown=() pkg status
     for pkg in "$@"; do
         status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
         case "$status" in
@@ -51,14 +63,24 @@ vk_install_packages() {
         return 0
     fi
     vk_say "Installing missing Debian packages: ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+        echo "error: ${#missing[@]} Debian packages are missing, and installing them needs root or sudo." >&2
+        echo "Install them as root, then run this again:" >&2
+        echo "    apt-get update && apt-get install ${missing[*]}" >&2
+        return 1
+    fi
     export DEBIAN_FRONTEND=noninteractive
     vk_root_cmd apt-get update
     for pkg in "${missing[@]}"; do
-        if ! apt-cache policy "$pkg" 2>/dev/null | grep -q 'Candidate: [^(]'; then
-            echo "error: no Debian package called $pkg is available" >&2
-            return 1
-        fi
+        vk_has_candidate "$pkg" || unknown+=("$pkg")
     done
+    if [ "${#unknown[@]}" -ne 0 ]; then
+        for pkg in "${unknown[@]}"; do
+            echo "error: no Debian package called $pkg is available" >&2
+        done
+        echo "Nothing was installed. Check the package sources in /etc/apt/sources.list." >&2
+        return 1
+    fi
     vk_root_cmd apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
