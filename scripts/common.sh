@@ -1,7 +1,10 @@
+# shellcheck shell=bash
 # Shared set-up for scripts/play.sh and scripts/test.sh: the Debian packages
 # Vinkerpo needs and the CMake configuration of a build directory.
 # Sourced, not run.
 
+# The VK_ variables are read by the scripts that source this file.
+# shellcheck disable=SC2034
 VK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VK_JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -14,10 +17,10 @@ VK_BUILD_PACKAGES=(
 )
 
 # What the full test run needs on top: the second compiler and the sanitizer
-# runtime, the formatter, an X server with a window manager for the end-to-end
-# tests, valgrind and the packaging checks.
+# runtime, the formatter and the shell script checker, an X server with a
+# window manager for the end-to-end tests, valgrind and the packaging checks.
 VK_TEST_PACKAGES=(
-    clang clang-format libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev shellcheck
     xvfb xdotool x11-apps x11-utils openbox imagemagick
     valgrind desktop-file-utils appstream dpkg-dev file
 )
@@ -81,7 +84,10 @@ vk_install_packages() {
         echo "Nothing was installed. Check the package sources in /etc/apt/sources.list." >&2
         return 1
     fi
-    vk_root_cmd apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+    # On a freshly installed desktop the daily upgrade may hold dpkg's lock for
+    # a while: wait for it rather than fail.
+    vk_root_cmd apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 \
+        "${missing[@]}" </dev/null
 }
 
 vk_generator() {

@@ -79,13 +79,13 @@ step_asan_build() {
     cmake --build "$asan_build" --parallel "$VK_JOBS"
 }
 
-# The end-to-end tests drive the real program on timing; they run in the plain
-# build only.
+# The end-to-end tests drive the real program on timing, and the scripts' tests
+# do not depend on the build; they run in the plain build only.
 step_asan_tests() {
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$asan_build" --output-on-failure --no-tests=error \
-        --parallel "$VK_JOBS" --label-exclude e2e
+        --parallel "$VK_JOBS" --label-exclude 'e2e|scripts'
 }
 
 own_cpp_files() {
@@ -120,6 +120,44 @@ step_format() {
         return 1
     fi
     echo "all formatted"
+}
+
+# Every shell script of the repository: the *.sh files and whatever else starts
+# with a shell's #! line (.ci/run, the tests' stand-ins for package tools).
+own_shell_scripts() {
+    cd "$VK_ROOT"
+    local f first
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files --cached --others --exclude-standard
+    else
+        find . \( -path './build*' -o -path './.git' -o -path './out' \) -prune -o \
+            -type f -print | sed 's|^\./||'
+    fi | sort -u | while read -r f; do
+        [ -f "$f" ] || continue
+        case "$f" in
+        *.sh) echo "$f" ;;
+        *)
+            first=$(head -c 100 "$f" | head -n 1 | tr -d '\000')
+            if [[ $first =~ ^\#!.*(/|env\ )(ba|da|k)?sh(\ |$) ]]; then
+                echo "$f"
+            fi
+            ;;
+        esac
+    done
+}
+
+step_shellcheck() {
+    cd "$VK_ROOT"
+    local files
+    mapfile -t files < <(own_shell_scripts)
+    if [ "${#files[@]}" -eq 0 ]; then
+        echo "no shell scripts found" >&2
+        return 1
+    fi
+    shellcheck --version | sed -n 2p
+    echo "checking ${#files[@]} scripts"
+    shellcheck --format=gcc "${files[@]}"
+    echo "no findings"
 }
 
 step_qt_free() {
@@ -191,10 +229,11 @@ step_debian_package() {
     mkdir -p "$logs"
     rm -f "$build"/vinkerpo_*.deb
     (cd "$build" && cpack -G DEB)
-    deb=$(ls "$build"/vinkerpo_*.deb | head -n 1)
+    local debs=("$build"/vinkerpo_*.deb)
+    deb=${debs[0]}
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb"
-    vk_root_cmd apt-get install -y -q "$deb" </dev/null
+    vk_root_cmd apt-get install -y -q -o DPkg::Lock::Timeout=600 "$deb" </dev/null
     version=$(/usr/bin/vinkerpo --version 2>"$logs/version.err") || rc=1
     cat "$logs/version.err"
     echo "/usr/bin/vinkerpo --version: $version"
@@ -202,7 +241,7 @@ step_debian_package() {
         echo "expected \"Vinkerpo 1.3\"" >&2
         rc=1
     fi
-    vk_root_cmd apt-get remove -y -q vinkerpo </dev/null
+    vk_root_cmd apt-get remove -y -q -o DPkg::Lock::Timeout=600 vinkerpo </dev/null
     return "$rc"
 }
 
@@ -226,6 +265,7 @@ if [ "$packages_rc" -eq 0 ]; then
         skip_step "Tests, sanitizer build" "the sanitizer build failed"
     fi
     run_step "Formatting (clang-format)" step_format
+    run_step "Shell scripts (shellcheck)" step_shellcheck
     run_step "No Qt in core, records and the toolkit contract" step_qt_free
     if [ -f "$VK_ROOT/fuzz/run.sh" ]; then
         run_step "Fuzzing (${fuzz_seconds} s)" step_fuzz

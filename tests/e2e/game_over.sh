@@ -56,11 +56,13 @@ read -r w h x y < <(worm_box left)
 e2e_note "worm after 7 ticks: ${w}x${h} at $x,$y"
 [ "$w" -gt "$h" ] || e2e_fail "left: the worm is not lying across (${w}x${h})"
 [ "$h" -le 9 ] || e2e_fail "left: the worm is more than one cell high (${h} px)"
-[ $((y + h / 2 - start_y)) -ge -4 ] && [ $((y + h / 2 - start_y)) -le 4 ] ||
+if [ $((y + h / 2 - start_y)) -lt -4 ] || [ $((y + h / 2 - start_y)) -gt 4 ]; then
     e2e_fail "left: the worm is not in the row of cell 700"
+fi
 [ "$x" -lt "$start_x" ] || e2e_fail "left: the worm is not left of cell 700"
-[ "$left_ms" -ge 800 ] && [ "$left_ms" -le 4000 ] ||
+if [ "$left_ms" -lt 800 ] || [ "$left_ms" -gt 4000 ]; then
     e2e_fail "left: the game ended after $left_ms ms, not after 21 ticks of 50 ms"
+fi
 close_box left
 
 # Up while idle, then Ctrl: 17 ticks from cell 700 off the top edge.
@@ -71,11 +73,13 @@ read -r w h x y < <(worm_box up)
 e2e_note "worm after 7 ticks: ${w}x${h} at $x,$y"
 [ "$h" -gt "$w" ] || e2e_fail "up: the worm is not standing upright (${w}x${h})"
 [ "$w" -le 9 ] || e2e_fail "up: the worm is more than one cell wide (${w} px)"
-[ $((x + w / 2 - start_x)) -ge -4 ] && [ $((x + w / 2 - start_x)) -le 4 ] ||
+if [ $((x + w / 2 - start_x)) -lt -4 ] || [ $((x + w / 2 - start_x)) -gt 4 ]; then
     e2e_fail "up: the worm is not in the column of cell 700"
+fi
 [ "$y" -lt "$start_y" ] || e2e_fail "up: the worm is not above cell 700"
-[ "$up_ms" -ge 600 ] && [ "$up_ms" -le 4000 ] ||
+if [ "$up_ms" -lt 600 ] || [ "$up_ms" -gt 4000 ]; then
     e2e_fail "up: the game ended after $up_ms ms, not after 17 ticks of 50 ms"
+fi
 [ "$up_ms" -lt "$left_ms" ] ||
     e2e_fail "the game upwards ($up_ms ms) did not end sooner than the one to the left ($left_ms ms)"
 close_box up

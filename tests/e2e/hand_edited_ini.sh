@@ -13,6 +13,7 @@ printf '; my scores\r\n[Muut]\r\nx=1\r\n\r\n  [ VINKERPO ]\nnimi = Pekka\r\nenn\
 
 # expect_file BYTES WHAT: the file holds exactly BYTES (printf format).
 expect_file() {
+    # shellcheck disable=SC2059 # the caller gives the bytes as a printf format
     printf "$1" >"$E2E_TMP/expected.ini"
     if ! cmp -s "$E2E_TMP/expected.ini" "$ini"; then
         echo "vinkerpo.ini holds:" >&2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end tests: each test gets a private X server (Xvfb)
 # with a window manager (openbox), starts the real game in a temporary working
 # directory, drives it with xdotool and looks at it with ImageMagick.
@@ -70,8 +71,8 @@ e2e_stop_pid() {
     local pid=$1
     [ -n "$pid" ] || return 0
     kill "$pid" 2>/dev/null || return 0
-    local i
-    for i in 1 2 3 4 5 6 7 8 9 10; do
+    local _
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
         kill -0 "$pid" 2>/dev/null || return 0
         sleep 0.1
     done
@@ -100,22 +101,23 @@ e2e_cleanup() {
 # Starts Xvfb on a free display number (Xvfb picks it and writes it to a file
 # descriptor once it accepts clients), then openbox on it.
 e2e_start_x() {
-    local fdfile=$E2E_TMP/display i
+    local fdfile=$E2E_TMP/display _
     : >"$fdfile"
     Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
         9>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_X_PID=$!
-    for i in $(seq 100); do
+    for _ in $(seq 100); do
         [ -s "$fdfile" ] && break
         kill -0 "$E2E_X_PID" 2>/dev/null || { cat "$E2E_TMP/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
         sleep 0.1
     done
     [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display number within 10 s"
-    export DISPLAY=:$(tr -dc '0-9' <"$fdfile")
+    DISPLAY=:$(tr -dc '0-9' <"$fdfile")
+    export DISPLAY
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     # openbox announces itself on the root window once it manages windows.
-    for i in $(seq 100); do
+    for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
@@ -127,15 +129,17 @@ e2e_start_x() {
 # e2e_start_game [ARGS...]: starts the game in the working directory, bounded
 # by timeout. E2E_GAME_PID is the game itself (the pid its windows carry).
 e2e_start_game() {
-    local pidfile=$E2E_TMP/game.pid i
+    local pidfile=$E2E_TMP/game.pid _
     rm -f "$pidfile"
     (
         cd "$E2E_WORK"
+        # The inner shell writes its own pid, then becomes the game.
+        # shellcheck disable=SC2016
         exec timeout -k 2 "${E2E_GAME_SECONDS:-55}" \
             bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$E2E_BIN" "$@"
     ) >"$E2E_TMP/game.log" 2>&1 &
     E2E_GAME_WRAPPER=$!
-    for i in $(seq 100); do
+    for _ in $(seq 100); do
         [ -s "$pidfile" ] && break
         sleep 0.05
     done
@@ -148,8 +152,8 @@ e2e_start_game() {
 # default 10) and sets E2E_GAME_RC to its exit status, or to "still running".
 # Not to be called in a subshell: only this shell can wait for the game.
 e2e_wait_game_exit() {
-    local limit=${1:-10} i
-    for i in $(seq $((limit * 20))); do
+    local limit=${1:-10} _
+    for _ in $(seq $((limit * 20))); do
         kill -0 "$E2E_GAME_WRAPPER" 2>/dev/null || break
         sleep 0.05
     done
@@ -214,8 +218,8 @@ e2e_wait_window() {
 
 # e2e_wait_gone REGEX [SECONDS]: waits until no visible window matches REGEX.
 e2e_wait_gone() {
-    local i
-    for i in $(seq $((${2:-5} * 20))); do
+    local _
+    for _ in $(seq $((${2:-5} * 20))); do
         [ -z "$(e2e_find_windows "$1")" ] && return 0
         sleep 0.05
     done
@@ -284,8 +288,10 @@ e2e_cell_xy() {
     echo "$((col * 8 + 4)) $((top + row * 8 + 4))"
 }
 
-# The main window's title at start-up and after a game over.
+# The main window's title at start-up and after a game over (for the tests).
+# shellcheck disable=SC2034
 E2E_DESIGN_TITLE="Vinkerpo 1.3$(printf '%26s' '')"
+# shellcheck disable=SC2034
 E2E_IDLE_TITLE="Vinkerpo 1.3"
 # The title during a game: "Vinkerpo 1.3", 31 blanks, hh:mm.ss.
 e2e_clock_title() { printf 'Vinkerpo 1.3%31s%s' '' "$1"; }

@@ -33,7 +33,7 @@ e2e_note "difficulty window shown"
 
 # Level 20: fifteen clicks on the scroll bar's right arrow (the bar lies at
 # 80,16 in the window and is 33 × 25 pixels), then OK (at 120,16, 41 × 25).
-for i in $(seq 15); do
+for _ in $(seq 15); do
     e2e_click "$dialog" 110 28
     sleep 0.03
 done

@@ -9,7 +9,7 @@ e2e_init "$@"
 e2e_start_game
 
 main_re='^Vinkerpo 1\.3'
-splash_seen=0 splash_alone=0 splash_at= main_id= main_at= splash_left=0
+splash_seen=0 splash_alone=0 splash_at='' main_id='' main_at='' splash_left=0
 deadline=$(($(e2e_now) + 15000))
 while [ "$(e2e_now)" -lt "$deadline" ]; do
     splash=0 main=

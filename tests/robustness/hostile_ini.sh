@@ -253,6 +253,7 @@ run_case() {
         skipped+=("$name")
         return 0
     fi
+    # shellcheck disable=SC2034 # the working directory e2e_start_game runs the game in
     E2E_WORK=$work
     start_ms=$(e2e_now)
     if [ "$user" = other ] && [ "${#as_user[@]}" -gt 0 ]; then
