@@ -291,18 +291,13 @@ bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
     };
     if (!profile_storable(section, key, value))
         return fail("the name or the value cannot be kept in the file");
-    std::string target;
-    if (!resolve_links(path, target, reason))
-        return fail(reason);
-    std::string contents;
-    const ReadResult read = read_file(target, contents, reason);
-    if (read == ReadResult::failed)
-        return fail(reason);
-    const bool exists = read == ReadResult::read;
-    const std::optional<std::string> changed = profile_write(contents, exists, section, key, value);
-    if (!changed || (exists && *changed == contents))
-        return true;
-    if (!replace_file(target, *changed, reason))
+    const auto change = [&](std::string_view contents, bool exists) {
+        std::optional<std::string> changed = profile_write(contents, exists, section, key, value);
+        if (changed && exists && *changed == contents)
+            changed.reset();
+        return changed;
+    };
+    if (!update_file(path, change, reason))
         return fail(reason);
     return true;
 }

@@ -1,0 +1,517 @@
+// Writing the settings file where other users can write too: links planted by someone else,
+// read-only files, and the temporary files of a write that was killed.
+#include "records/profile_file.h"
+#include "records/safe_file.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using vinkerpo::records::WritePrivateProfileStringA;
+namespace test_seam = vinkerpo::records::test_seam;
+
+namespace {
+
+const std::string game_section = "Vinkerpo";
+const std::string game_key = "Enn\xE4tys";
+const std::string record_of_5 = "[Vinkerpo]\r\nEnn\xE4tys=5\r\n";
+const std::string record_of_12 = "[Vinkerpo]\r\nEnn\xE4tys=12\r\n";
+constexpr uid_t other_user = 65534; // nobody
+constexpr gid_t other_group = 65534; // nogroup
+
+template<class Row> std::string row_name(const ::testing::TestParamInfo<Row> &row)
+{
+    return row.param.name;
+}
+
+bool write_12(const std::string &path, std::string *error = nullptr)
+{
+    return WritePrivateProfileStringA(game_section, game_key, "12", path, error);
+}
+
+void put(const std::string &path, const std::string &bytes, mode_t mode = 0644)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ::chmod(path.c_str(), mode);
+}
+
+std::string contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+struct stat status_of(const std::string &path)
+{
+    struct stat status { };
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+std::vector<std::string> names_in(const std::string &directory)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names of the form the writer gives its temporary files for vinkerpo.ini.
+std::vector<std::string> leftovers_in(const std::string &directory)
+{
+    std::vector<std::string> found;
+    for (const std::string &name : names_in(directory)) {
+        if (name.starts_with(".vinkerpo.ini.") && name.size() == 22)
+            found.push_back(name);
+    }
+    return found;
+}
+
+bool has_unnamed_files(const std::string &directory)
+{
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+class SharedPlace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "vinkerpo-shared-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        base = pattern;
+        // Open to the other user's child processes too.
+        ::chmod(base.c_str(), 0755);
+        dir = base + "/work";
+        fs::create_directory(dir);
+        path = dir + "/vinkerpo.ini";
+    }
+
+    void TearDown() override
+    {
+        test_seam::set_before_rename(nullptr);
+        test_seam::set_unnamed_temporary_files(true);
+        fs::remove_all(base);
+    }
+
+    std::string base;
+    std::string dir;
+    std::string path;
+};
+
+// Only root can make a file another user's.
+#define NEED_ROOT() \
+    do { \
+        if (::geteuid() != 0) \
+            GTEST_SKIP() << "planting another user's file needs root"; \
+    } while (false)
+
+// A link named vinkerpo.ini in a directory of the given kind, pointing at a file of the running
+// user elsewhere.
+struct PlantedLink {
+    const char *name;
+    mode_t directory_mode;
+    bool directory_of_other_user;
+    bool link_of_other_user;
+    bool target_exists;
+    // The game's path is the running user's own link to the planted one.
+    bool behind_own_link;
+    bool followed;
+};
+
+void PrintTo(const PlantedLink &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PlantedLinks : public SharedPlace, public ::testing::WithParamInterface<PlantedLink> { };
+
+TEST_P(PlantedLinks, FollowedOnlyAsTheKernelWouldFollowThem)
+{
+    NEED_ROOT();
+    const PlantedLink &row = GetParam();
+    const std::string victim_dir = base + "/victim";
+    fs::create_directory(victim_dir);
+    const std::string victim = victim_dir + "/secret.ini";
+    if (row.target_exists)
+        put(victim, record_of_5, 0640);
+    ::chmod(dir.c_str(), row.directory_mode);
+    if (row.directory_of_other_user) {
+        ASSERT_EQ(::chown(dir.c_str(), other_user, other_group), 0);
+    }
+    fs::create_symlink(victim, path);
+    if (row.link_of_other_user) {
+        ASSERT_EQ(::lchown(path.c_str(), other_user, other_group), 0);
+    }
+    std::string where = path;
+    if (row.behind_own_link) {
+        const std::string own = base + "/own";
+        fs::create_directory(own);
+        where = own + "/vinkerpo.ini";
+        fs::create_symlink("../work/vinkerpo.ini", where);
+    }
+    const std::vector<std::string> names_before = names_in(dir);
+    struct stat victim_before { };
+    if (row.target_exists)
+        victim_before = status_of(victim);
+
+    std::string error;
+    const bool written = write_12(where, &error);
+
+    ASSERT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(fs::read_symlink(path), victim);
+    EXPECT_EQ(names_in(dir), names_before);
+    if (row.followed) {
+        EXPECT_TRUE(written) << error;
+        EXPECT_EQ(contents(victim), record_of_12);
+        if (row.target_exists) {
+            EXPECT_EQ(status_of(victim).st_mode & 07777, 0640u);
+        }
+        EXPECT_EQ(names_in(victim_dir), std::vector<std::string> { "secret.ini" });
+        return;
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    if (!row.target_exists) {
+        EXPECT_FALSE(fs::exists(victim));
+        return;
+    }
+    EXPECT_EQ(contents(victim), record_of_5);
+    const struct stat victim_after = status_of(victim);
+    EXPECT_EQ(victim_after.st_ino, victim_before.st_ino);
+    EXPECT_EQ(names_in(victim_dir), std::vector<std::string> { "secret.ini" });
+}
+
+const PlantedLink planted_links[] = {
+    { "other_users_link_in_a_sticky_directory_open_to_all", 01777, false, true, true, false,
+        false },
+    { "other_users_dangling_link_there", 01777, false, true, false, false, false },
+    { "other_users_link_there_behind_an_own_link", 01777, false, true, true, true, false },
+    { "own_link_there", 01777, false, false, true, false, true },
+    { "directory_owners_link_there", 01777, true, true, true, false, true },
+    { "other_users_link_in_a_directory_open_to_all_without_the_sticky_bit", 0777, false, true, true,
+        false, true },
+    { "other_users_link_in_a_sticky_directory_of_a_group", 01775, false, true, true, false, true },
+    { "other_users_link_in_an_own_directory", 0755, false, true, true, false, true },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLinks, ::testing::ValuesIn(planted_links), row_name<PlantedLink>);
+
+// A link planted after the writer has looked is replaced by the new file, never written through.
+TEST_F(SharedPlace, LinkPlantedDuringTheWriteIsReplaced)
+{
+    NEED_ROOT();
+    ::chmod(dir.c_str(), 01777);
+    const std::string victim = base + "/secret.ini";
+    put(victim, record_of_5);
+    test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
+        fs::create_symlink(victim, path);
+        EXPECT_EQ(::lchown(path.c_str(), other_user, other_group), 0);
+        return std::nullopt;
+    });
+    EXPECT_TRUE(write_12(path));
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(contents(victim), record_of_5);
+}
+
+// A file that its permission bits keep from the running user (for root: from everyone).
+struct ReadOnly {
+    const char *name;
+    mode_t mode;
+    std::optional<std::string_view> value; // nullopt: the record reset
+};
+
+void PrintTo(const ReadOnly &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ReadOnlyFiles : public SharedPlace, public ::testing::WithParamInterface<ReadOnly> { };
+
+TEST_P(ReadOnlyFiles, AreLeftAsTheyAre)
+{
+    const ReadOnly &row = GetParam();
+    put(path, record_of_5, row.mode);
+    const struct stat before = status_of(path);
+
+    std::string error;
+    EXPECT_FALSE(WritePrivateProfileStringA(game_section, game_key, row.value, path, &error));
+    EXPECT_FALSE(error.empty());
+
+    const struct stat after = status_of(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(contents(path), record_of_5);
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+const ReadOnly read_only_files[] = {
+    { "readable_by_all", 0444, "12" },
+    { "readable_by_owner", 0400, "12" },
+    { "executable_too", 0555, "12" },
+    { "no_permissions_at_all", 0000, "12" },
+    { "reset_of_a_file_readable_by_all", 0444, std::nullopt },
+    { "same_value_again", 0444, "5" },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ReadOnlyFiles, ::testing::ValuesIn(read_only_files), row_name<ReadOnly>);
+
+// The class of the bits that applies counts: others may write, the owner may not.
+TEST_F(SharedPlace, OwnerWithoutTheWriteBitIsRefused)
+{
+    NEED_ROOT();
+    put(path, record_of_5, 0466);
+    ASSERT_EQ(::chown(path.c_str(), other_user, other_group), 0);
+    ::chmod(dir.c_str(), 0777);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(other_group) != 0 || ::setuid(other_user) != 0)
+            ::_exit(2);
+        ::_exit(write_12(path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become the other user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the owner's write went through";
+    EXPECT_EQ(contents(path), record_of_5);
+
+    // Root is held back only by a file that no one may write.
+    EXPECT_TRUE(write_12(path));
+    EXPECT_EQ(contents(path), record_of_12);
+}
+
+// How the temporary file comes to be: unnamed until whole where the file system allows, or
+// named from the start as where it does not.
+struct TempKind {
+    const char *name;
+    bool unnamed;
+};
+
+void PrintTo(const TempKind &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const TempKind temp_kinds[]
+    = { { "unnamed_until_whole", true }, { "named_from_the_start", false } };
+
+class BothTempKinds : public SharedPlace, public ::testing::WithParamInterface<TempKind> {
+protected:
+    void SetUp() override
+    {
+        SharedPlace::SetUp();
+        test_seam::set_unnamed_temporary_files(GetParam().unnamed);
+    }
+};
+
+TEST_P(BothTempKinds, WriteCreatesEditsAndKeepsOwnerAndPermissions)
+{
+    const mode_t old_mask = ::umask(027);
+    const bool created = write_12(path);
+    ::umask(old_mask);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(status_of(path).st_mode & 07777, 0640u);
+
+    put(path, "; oma\n[Vinkerpo]\nEnn\xE4tys=3\nx=1", 0604);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), other_user, other_group), 0);
+    }
+    bool seam_reached = false;
+    test_seam::set_before_rename([&](const std::string &temp) -> std::optional<std::string> {
+        seam_reached = true;
+        EXPECT_EQ(fs::path(temp).parent_path(), fs::path(dir));
+        EXPECT_EQ(contents(temp), "; oma\n[Vinkerpo]\nEnn\xE4tys=12\nx=1");
+        return std::nullopt;
+    });
+    ASSERT_TRUE(write_12(path));
+    EXPECT_TRUE(seam_reached);
+    EXPECT_EQ(contents(path), "; oma\n[Vinkerpo]\nEnn\xE4tys=12\nx=1");
+    const struct stat after = status_of(path);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, other_user);
+        EXPECT_EQ(after.st_gid, other_group);
+    }
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+// A write that a running write's temporary file stands beside leaves it be; the running write
+// then finishes as usual.
+TEST_P(BothTempKinds, RunningWritesTemporaryFileIsLeftAlone)
+{
+    put(path, record_of_5);
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
+            char c = 'r';
+            if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
+                ::_exit(3);
+            return std::nullopt;
+        });
+        ::_exit(WritePrivateProfileStringA(game_section, game_key, "13", path) ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const std::vector<std::string> running = leftovers_in(dir);
+    EXPECT_EQ(running.size(), 1u);
+
+    EXPECT_TRUE(write_12(path));
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(leftovers_in(dir), running);
+
+    c = 'g';
+    EXPECT_EQ(::write(go[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : { ready[0], ready[1], go[0], go[1] })
+        ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=13\r\n");
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Temps, BothTempKinds, ::testing::ValuesIn(temp_kinds), row_name<TempKind>);
+
+// A write killed in the middle: what it leaves, and that the next write clears it.
+struct Kill {
+    const char *name;
+    bool unnamed;
+    bool while_writing; // else once the file is whole and named, just before the rename
+    std::size_t left_behind;
+};
+
+void PrintTo(const Kill &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class KilledWrites : public SharedPlace, public ::testing::WithParamInterface<Kill> { };
+
+TEST_P(KilledWrites, LeaveNothingPastTheNextWrite)
+{
+    const Kill &row = GetParam();
+    if (row.unnamed && row.left_behind == 0 && !has_unnamed_files(dir))
+        GTEST_SKIP() << "the file system here has no unnamed files";
+    test_seam::set_unnamed_temporary_files(row.unnamed);
+    put(path, record_of_5);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit no_core { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        if (row.while_writing) {
+            // Writing past the size limit kills the process, as the default for SIGXFSZ.
+            const rlimit small { 1 << 16, 1 << 16 };
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            test_seam::set_before_rename([](const std::string &) -> std::optional<std::string> {
+                ::raise(SIGKILL);
+                return std::nullopt;
+            });
+        }
+        WritePrivateProfileStringA(game_section, game_key, std::string(1 << 20, '7'), path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not killed";
+    EXPECT_EQ(WTERMSIG(status), row.while_writing ? SIGXFSZ : SIGKILL);
+    EXPECT_EQ(contents(path), record_of_5);
+    EXPECT_EQ(leftovers_in(dir).size(), row.left_behind);
+
+    test_seam::set_unnamed_temporary_files(true);
+    ASSERT_TRUE(write_12(path));
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+const Kill kills[] = {
+    { "unnamed_while_writing", true, true, 0 },
+    { "unnamed_before_the_rename", true, false, 1 },
+    { "named_while_writing", false, true, 1 },
+    { "named_before_the_rename", false, false, 1 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledWrites, ::testing::ValuesIn(kills), row_name<Kill>);
+
+// Only the running user's own regular files of the exact form for this file go.
+TEST_F(SharedPlace, OnlyOwnLeftoversOfThisFileAreRemoved)
+{
+    put(path, record_of_5);
+    const std::string linked = base + "/linked.txt";
+    put(linked, "keep");
+    std::vector<std::string> kept = {
+        ".vinkerpo.ini.abc1234", // too short
+        ".vinkerpo.ini.abcd12345", // too long
+        ".vinkerpo.ini.ABCD1234", // letters never used
+        "vinkerpo.ini.abcd1234", // not hidden
+        ".muu.ini.abcd1234", // another file's
+        ".vinkerpo.ini.link0000", // a link
+        ".vinkerpo.ini.dir00000", // a directory
+    };
+    for (const std::string &name : kept) {
+        if (name.ends_with("link0000"))
+            fs::create_symlink(linked, dir + "/" + name);
+        else if (name.ends_with("dir00000"))
+            fs::create_directory(dir + "/" + name);
+        else
+            put(dir + "/" + name, "x");
+    }
+    if (::geteuid() == 0) {
+        const std::string others = ".vinkerpo.ini.other000";
+        put(dir + "/" + others, "x");
+        ASSERT_EQ(::chown((dir + "/" + others).c_str(), other_user, other_group), 0);
+        kept.push_back(others);
+    }
+    put(dir + "/.vinkerpo.ini.abcd1234", "x");
+    put(dir + "/.vinkerpo.ini.z9z9z9z9", "x", 0400);
+
+    ASSERT_TRUE(write_12(path));
+    kept.push_back("vinkerpo.ini");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(dir), kept);
+    EXPECT_EQ(contents(linked), "keep");
+}
+
+// Refused writes leave the directory as it is, leftovers too.
+TEST_F(SharedPlace, RefusedWriteRemovesNothing)
+{
+    put(path, record_of_5, 0444);
+    put(dir + "/.vinkerpo.ini.abcd1234", "x");
+    EXPECT_FALSE(write_12(path));
+    EXPECT_EQ(
+        names_in(dir), (std::vector<std::string> { ".vinkerpo.ini.abcd1234", "vinkerpo.ini" }));
+}
+
+} // namespace
