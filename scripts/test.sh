@@ -279,8 +279,8 @@ step_debian_package() {
     rm -rf "$unpacked"
     dpkg-deb -x "$deb" "$unpacked"
     find "$unpacked" -name '*.gz' -exec gunzip -f {} +
-    found=$(grep -rEaho '[^[:space:]<>"]*(example\.(org|com|net)|\.example|\.invalid)\b[^[:space:]<>"]*' \
-        "$unpacked" | grep -vxF "$address" || true)
+    found=$(grep -rEaho '[^[:space:][:cntrl:]<>"]*(example\.(org|com|net)|\.example|\.invalid)\b[^[:space:][:cntrl:]<>"]*' \
+        "$unpacked" | grep -avxF "$address" || true)
     if [ -n "$found" ]; then
         echo "stand-in addresses in the package:" >&2
         echo "$found" >&2
@@ -301,6 +301,7 @@ step_debian_package() {
         echo "expected \"Vinkerpo 1.3\"" >&2
         rc=1
     fi
+    desktop-file-validate /usr/share/applications/vinkerpo.desktop || rc=1
     if ! grep -qx 'Exec=/usr/games/vinkerpo' /usr/share/applications/vinkerpo.desktop ||
         ! grep -qx 'TryExec=/usr/games/vinkerpo' /usr/share/applications/vinkerpo.desktop; then
         echo "the desktop entry does not start /usr/games/vinkerpo:" >&2
