@@ -218,30 +218,110 @@ step_valgrind() {
     return "$rc"
 }
 
+# The AppStream id is the plain name: the game has no domain of its own yet, and a reverse-DNS
+# id would claim someone else's (the README says what to change when it gets one). The validator
+# warns about any id that is not reverse-DNS; that one finding is shown, as information only.
 step_desktop_files() {
     cd "$VK_ROOT/packaging"
     desktop-file-validate vinkerpo.desktop
-    appstreamcli validate --no-net vinkerpo.metainfo.xml
+    appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
+        vinkerpo.metainfo.xml
 }
 
+# package_maintainer: "Name <address>" of the one the package is built by, as Debian's own tools
+# take it (VINKERPO_MAINTAINER, or DEBFULLNAME and DEBEMAIL), else the name and address the
+# commits of this checkout are made with. The game has no address of its own.
+package_maintainer() {
+    local name email
+    if [ -n "${VINKERPO_MAINTAINER:-}" ]; then
+        echo "$VINKERPO_MAINTAINER"
+        return 0
+    fi
+    if [ -n "${DEBEMAIL:-}" ]; then
+        case $DEBEMAIL in
+        *"<"*) echo "$DEBEMAIL" ;;
+        *) echo "${DEBFULLNAME:-${NAME:-}} <$DEBEMAIL>" ;;
+        esac
+        return 0
+    fi
+    name=$(git -C "$VK_ROOT" config user.name 2>/dev/null || true)
+    email=$(git -C "$VK_ROOT" config user.email 2>/dev/null || true)
+    if [ -z "$name" ] || [ -z "$email" ]; then
+        echo "error: the package needs a maintainer: set DEBFULLNAME and DEBEMAIL" >&2
+        return 1
+    fi
+    echo "$name <$email>"
+}
+
+# Builds the package, checks it with lintian (any error or warning fails; an override in the
+# package must say why the tag does not apply), installs it, runs the game's --version from
+# /usr/games, checks where the desktop entry and the manual page point, checks the hardening of
+# the installed binary, and removes the package again.
 step_debian_package() {
-    local deb version rc=0
+    local deb maintainer version rc=0 cfi=()
     mkdir -p "$logs"
+    maintainer=$(package_maintainer)
+    echo "maintainer: $maintainer"
+    vk_configure "$build" -DVINKERPO_MAINTAINER="$maintainer" >"$logs/package-configure.log"
+    cmake --build "$build" --parallel "$VK_JOBS"
     rm -f "$build"/vinkerpo_*.deb
     (cd "$build" && cpack -G DEB)
     local debs=("$build"/vinkerpo_*.deb)
     deb=${debs[0]}
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb"
+
+    # No stand-in address on a documentation domain (example.org, *.example, *.invalid) in
+    # anything the package installs. The maintainer's own address is theirs to answer for.
+    local unpacked=$logs/package-files found address
+    address=${maintainer##*<}
+    address=${address%>}
+    rm -rf "$unpacked"
+    dpkg-deb -x "$deb" "$unpacked"
+    find "$unpacked" -name '*.gz' -exec gunzip -f {} +
+    found=$(grep -rEaho '[^[:space:][:cntrl:]<>"]*(example\.(org|com|net)|\.example|\.invalid)\b[^[:space:][:cntrl:]<>"]*' \
+        "$unpacked" | grep -avxF "$address" || true)
+    if [ -n "$found" ]; then
+        echo "stand-in addresses in the package:" >&2
+        echo "$found" >&2
+        rc=1
+    fi
+
+    echo "lintian --pedantic -I:"
+    if ! lintian --pedantic -I --fail-on error,warning "$deb" 2>&1 | tee "$logs/lintian.log"; then
+        echo "lintian found errors or warnings" >&2
+        rc=1
+    fi
+
     vk_root_cmd apt-get install -y -q -o DPkg::Lock::Timeout=600 "$deb" </dev/null
-    version=$(/usr/bin/vinkerpo --version 2>"$logs/version.err") || rc=1
+    version=$(/usr/games/vinkerpo --version 2>"$logs/version.err") || rc=1
     cat "$logs/version.err"
-    echo "/usr/bin/vinkerpo --version: $version"
+    echo "/usr/games/vinkerpo --version: $version"
     if [ "$version" != "Vinkerpo 1.3" ]; then
         echo "expected \"Vinkerpo 1.3\"" >&2
         rc=1
     fi
+    desktop-file-validate /usr/share/applications/vinkerpo.desktop || rc=1
+    if ! grep -qx 'Exec=/usr/games/vinkerpo' /usr/share/applications/vinkerpo.desktop ||
+        ! grep -qx 'TryExec=/usr/games/vinkerpo' /usr/share/applications/vinkerpo.desktop; then
+        echo "the desktop entry does not start /usr/games/vinkerpo:" >&2
+        grep 'Exec=' /usr/share/applications/vinkerpo.desktop >&2 || true
+        rc=1
+    fi
+    echo "the manual page:"
+    man -w 6 vinkerpo || rc=1
+    # Control-flow protection needs every object of the link marked, the C library's start files
+    # too; those of older systems (Debian 12) are not, and then no program can have it.
+    if ! readelf -n "$(gcc -print-file-name=Scrt1.o)" 2>/dev/null | grep -q 'x86 feature: IBT'; then
+        cfi=(--nocfprotection)
+    fi
+    hardening-check "${cfi[@]}" /usr/games/vinkerpo || rc=1
+
     vk_root_cmd apt-get remove -y -q -o DPkg::Lock::Timeout=600 vinkerpo </dev/null
+    if [ -e /usr/games/vinkerpo ]; then
+        echo "/usr/games/vinkerpo is still there after the removal" >&2
+        rc=1
+    fi
     return "$rc"
 }
 
@@ -279,9 +359,9 @@ if [ "$packages_rc" -eq 0 ]; then
     fi
     run_step "Desktop entry and AppStream metadata" step_desktop_files
     if [ "$plain_rc" -eq 0 ]; then
-        run_step "Debian package: build, install, run, remove" step_debian_package
+        run_step "Debian package: build, lintian, install, run, remove" step_debian_package
     else
-        skip_step "Debian package: build, install, run, remove" "the plain build failed"
+        skip_step "Debian package: build, lintian, install, run, remove" "the plain build failed"
     fi
 fi
 

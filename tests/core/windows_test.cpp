@@ -112,12 +112,11 @@ TEST(Dialogs, AboutBox)
     g.f.Oh_jelmasta_Click();
     ASSERT_EQ(g.mt.services.boxes.size(), 1u);
     const memory::ShownBox &box = g.mt.services.boxes[0];
-    EXPECT_TRUE(box.text.starts_with("Kommentteja osoitteeseen:\r\re-mail ")) << box.text;
-    const auto second_line = box.text.find("\re-mail ") + 1;
-    const auto third_line = box.text.find('\r', second_line);
-    ASSERT_NE(third_line, std::string::npos);
-    EXPECT_NE(box.text.find('@', second_line), std::string::npos);
-    EXPECT_GT(box.text.size(), third_line + 1);
+    // The addresses are the build's (by default the box says the game has none yet).
+    EXPECT_EQ(box.text,
+        std::string("Kommentteja osoitteeseen:\r\re-mail ") + VINKERPO_EMAIL + "\r" + VINKERPO_WEB);
+    EXPECT_STRNE(VINKERPO_EMAIL, "");
+    EXPECT_STRNE(VINKERPO_WEB, "");
     EXPECT_EQ(box.text.find('\n'), std::string::npos);
     EXPECT_EQ(box.flags, msgbox::ok_only);
     EXPECT_EQ(box.title, "");
