@@ -230,7 +230,8 @@ step_desktop_files() {
 
 # package_maintainer: "Name <address>" of the one the package is built by, as Debian's own tools
 # take it (VINKERPO_MAINTAINER, or DEBFULLNAME and DEBEMAIL), else the name and address the
-# commits of this checkout are made with. The game has no address of its own.
+# commits of this checkout are made with, or failing that the author of its newest commit. The
+# game has no address of its own.
 package_maintainer() {
     local name email
     if [ -n "${VINKERPO_MAINTAINER:-}" ]; then
@@ -246,6 +247,11 @@ package_maintainer() {
     fi
     name=$(git -C "$VK_ROOT" config user.name 2>/dev/null || true)
     email=$(git -C "$VK_ROOT" config user.email 2>/dev/null || true)
+    # A fresh clone on a machine without a git identity: the author of the newest commit.
+    if [ -z "$name" ] || [ -z "$email" ]; then
+        name=$(git -C "$VK_ROOT" log -1 --format=%an 2>/dev/null || true)
+        email=$(git -C "$VK_ROOT" log -1 --format=%ae 2>/dev/null || true)
+    fi
     if [ -z "$name" ] || [ -z "$email" ]; then
         echo "error: the package needs a maintainer: set DEBFULLNAME and DEBEMAIL" >&2
         return 1
