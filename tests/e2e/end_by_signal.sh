@@ -4,8 +4,8 @@
 # in which the worm ate a food, the record 1 is in vinkerpo.ini and the
 # program has ended with status 0. A SIGHUP that was ignored when the game
 # started (nohup) stays ignored.
-set -euo pipefail
 # shellcheck disable=SC2119 # the game is started without arguments
+set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
