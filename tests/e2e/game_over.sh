@@ -2,8 +2,13 @@
 # A game without steering runs left from cell 700 into the left wall and ends
 # with the game-over box; Return closes it and the title loses its blanks.
 # An Up arrow pressed while idle sends the next game upwards instead, and the
-# worm leaves the board at the top edge sooner.
+# worm leaves the board at the top edge sooner. In a new run, two games ended
+# in turbo before the clock's first tick, the first of the run and a second
+# one, show the same box: the time 00:00.00, not the blanks of the design
+# title nor a piece of the title "Vinkerpo 1.3".
+# shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -46,7 +51,6 @@ worm_box() {
     echo "$box"
 }
 
-top=$(e2e_board_top "$main")
 read -r start_x start_y < <(e2e_cell_xy "$main" 700)
 
 # Left from cell 700: 21 ticks of 50 ms to the wall.
@@ -56,11 +60,13 @@ read -r w h x y < <(worm_box left)
 e2e_note "worm after 7 ticks: ${w}x${h} at $x,$y"
 [ "$w" -gt "$h" ] || e2e_fail "left: the worm is not lying across (${w}x${h})"
 [ "$h" -le 9 ] || e2e_fail "left: the worm is more than one cell high (${h} px)"
-[ $((y + h / 2 - start_y)) -ge -4 ] && [ $((y + h / 2 - start_y)) -le 4 ] ||
+if [ $((y + h / 2 - start_y)) -lt -4 ] || [ $((y + h / 2 - start_y)) -gt 4 ]; then
     e2e_fail "left: the worm is not in the row of cell 700"
+fi
 [ "$x" -lt "$start_x" ] || e2e_fail "left: the worm is not left of cell 700"
-[ "$left_ms" -ge 800 ] && [ "$left_ms" -le 4000 ] ||
+if [ "$left_ms" -lt 800 ] || [ "$left_ms" -gt 4000 ]; then
     e2e_fail "left: the game ended after $left_ms ms, not after 21 ticks of 50 ms"
+fi
 close_box left
 
 # Up while idle, then Ctrl: 17 ticks from cell 700 off the top edge.
@@ -71,14 +77,39 @@ read -r w h x y < <(worm_box up)
 e2e_note "worm after 7 ticks: ${w}x${h} at $x,$y"
 [ "$h" -gt "$w" ] || e2e_fail "up: the worm is not standing upright (${w}x${h})"
 [ "$w" -le 9 ] || e2e_fail "up: the worm is more than one cell wide (${w} px)"
-[ $((x + w / 2 - start_x)) -ge -4 ] && [ $((x + w / 2 - start_x)) -le 4 ] ||
+if [ $((x + w / 2 - start_x)) -lt -4 ] || [ $((x + w / 2 - start_x)) -gt 4 ]; then
     e2e_fail "up: the worm is not in the column of cell 700"
+fi
 [ "$y" -lt "$start_y" ] || e2e_fail "up: the worm is not above cell 700"
-[ "$up_ms" -ge 600 ] && [ "$up_ms" -le 4000 ] ||
+if [ "$up_ms" -lt 600 ] || [ "$up_ms" -gt 4000 ]; then
     e2e_fail "up: the game ended after $up_ms ms, not after 17 ticks of 50 ms"
+fi
 [ "$up_ms" -lt "$left_ms" ] ||
     e2e_fail "the game upwards ($up_ms ms) did not end sooner than the one to the left ($left_ms ms)"
 close_box up
 
+e2e_quit_with_f7 "$main"
+
+# turbo_crash NAME: Ctrl and at once Space: 21 ticks of 1 ms to the wall,
+# long before the clock's first second. Grabs the game-over box, closes it.
+turbo_crash() {
+    local box
+    e2e_key "$main" ctrl space
+    box=$(e2e_wait_window '^Vinkerpo$' 10)
+    [ "$(e2e_title "$main")" != "$(e2e_clock_title 00:00.01)" ] ||
+        e2e_fail "$1: the clock ticked before the turbo game ended"
+    e2e_grab_settled "$box" "$E2E_TMP/$1-box.png"
+    e2e_key "$box" Return
+    e2e_wait_gone '^Vinkerpo$' 5
+}
+e2e_start_game
+main=$(e2e_wait_window '^Vinkerpo 1\.3' 15)
+sleep 0.3
+turbo_crash first-of-run
+sleep 0.3
+turbo_crash second
+e2e_same "$E2E_TMP/first-of-run-box.png" "$E2E_TMP/second-box.png" ||
+    e2e_fail "the two turbo games ended before the first clock tick show different boxes"
+e2e_note "the first and the second turbo game show the same box"
 e2e_quit_with_f7 "$main"
 echo "PASS"

@@ -315,6 +315,19 @@ e2e_cells() {
         }'
 }
 
+# e2e_grab_settled ID FILE.png: the window's picture once two grabs 100 ms
+# apart are the same (a window just shown may still be drawing).
+e2e_grab_settled() {
+    local _
+    e2e_grab "$1" "$2"
+    for _ in $(seq 30); do
+        sleep 0.1
+        e2e_grab "$1" "$2.next.png"
+        e2e_same "$2" "$2.next.png" && return 0
+        mv "$2.next.png" "$2"
+    done
+}
+
 # e2e_crop FILE.png X Y W H OUT.png: a part of a grab.
 e2e_crop() { convert "$1" -crop "$4x$5+$2+$3" +repage "$6"; }
 
