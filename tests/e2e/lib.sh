@@ -366,17 +366,18 @@ e2e_level20() {
 # the worm onto the food, a tick or a few at a time: the game is paused while
 # the board is looked at and the next arrow pressed, and runs between for about
 # as many ticks as there are cells to go, less a margin. Leaves the game paused
-# right after the food was eaten (the score box no longer shows its "0").
+# right after the food was eaten (the score box no longer shows its "0"), and
+# the way the worm moves (Left, Right, Up or Down) in eat.dir.
 # Fails when the worm crashes three games in a row.
 e2e_eat_food() {
-    local main=$1 game round grab head food dir key hr hc fr fc d ticks
+    local main=$1 game round grab head last food dir key hr hc fr fc d ticks
     grab=$E2E_TMP/eat.png
     for game in 1 2 3; do
         e2e_key "$main" ctrl p
         sleep 0.3
         e2e_grab "$main" "$grab"
         e2e_box "$main" "$grab" score "$E2E_TMP/score-0.png"
-        dir=Left
+        dir=Left last=
         for round in $(seq 120); do
             if [ -n "$(e2e_find_windows '^Vinkerpo$')" ]; then
                 e2e_note "the worm crashed in game $game; another try"
@@ -388,12 +389,23 @@ e2e_eat_food() {
             e2e_box "$main" "$grab" score "$E2E_TMP/score-now.png"
             if ! e2e_same "$E2E_TMP/score-0.png" "$E2E_TMP/score-now.png"; then
                 e2e_note "the worm ate a food after $round steps"
+                echo "$dir" >"$E2E_TMP/eat.dir"
                 return 0
             fi
             head=$(e2e_cells "$main" "$grab" '#FF0000' | head -n 1)
             food=$(e2e_cells "$main" "$grab" '#0000FF' | head -n 1)
             # Before the first tick the worm is not drawn yet: it starts at 700.
             [ -n "$head" ] || head=700
+            # The way it really went since the last look: a turn the game
+            # refused leaves it going the old way.
+            if [ -n "$last" ] && [ "$head" != "$last" ]; then
+                if [ $(((head - 41) / 40)) -lt $(((last - 41) / 40)) ]; then dir=Up
+                elif [ $(((head - 41) / 40)) -gt $(((last - 41) / 40)) ]; then dir=Down
+                elif [ "$head" -gt "$last" ]; then dir=Left
+                else dir=Right
+                fi
+            fi
+            last=$head
             if [ -z "$food" ]; then
                 sleep 0.1
                 continue
