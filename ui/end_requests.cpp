@@ -39,6 +39,9 @@ EndRequests::EndRequests(std::function<void()> end, std::function<void()> at_exi
     : end_(std::move(end))
     , at_exit_(std::move(at_exit))
 {
+    // The signals and the exit go to one set of requests at a time: the first one made.
+    if (current)
+        return;
     current = this;
     static const bool registered = std::atexit(&EndRequests::run_at_exit) == 0;
     (void)registered;
@@ -68,6 +71,8 @@ EndRequests::EndRequests(std::function<void()> end, std::function<void()> at_exi
 
 EndRequests::~EndRequests()
 {
+    if (current != this)
+        return;
     for (std::size_t i = 0; i < watched.size(); ++i)
         if (installed[i]) {
             ::sigaction(watched[i], &previous[i], nullptr);
@@ -79,8 +84,7 @@ EndRequests::~EndRequests()
         ::close(pipe_write);
         pipe_read = pipe_write = -1;
     }
-    if (current == this)
-        current = nullptr;
+    current = nullptr;
 }
 
 void EndRequests::drain()

@@ -10,7 +10,8 @@
 //   when the display goes away: `at_exit` runs then, before the program is gone.
 //
 // `end` runs at most once; it is expected not to return (it ends the program), and signals that
-// come while it runs only leave a byte in the pipe.
+// come while it runs only leave a byte in the pipe. The program has one set of requests: while
+// one exists, another one made beside it hears nothing but its own request().
 #pragma once
 
 #include <QObject>
