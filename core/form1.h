@@ -38,6 +38,9 @@ public:
     void Form_KeyDown(int keycode, int shift);
     void Form_GotFocus();
     void Form_Unload();
+    // Writes the record display to the settings file without ending the program: the session
+    // manager's save before a logout.
+    void save_record();
 
     // Timers.
     void Timer1_Timer(); // movement tick

@@ -33,9 +33,15 @@ void Form1::loppu()
     c_.Timer2.set_enabled(false);
     c_.Timer4.set_enabled(false);
 
+    // The time is read back from the title, where the clock writes it. Before the clock's first
+    // tick of a game the title holds no clock yet (its tail would be blanks or a piece of
+    // "Vinkerpo 1.3"), and the game has lasted less than a second: the counters tell that case,
+    // since game over leaves them at 0 and only a clock tick moves them.
+    const bool clock_ticked = tunnit != 0 || minuutit != 0 || sekunnit != 0;
+    const std::string shown_time = clock_ticked ? viimeiset_merkit(c_.form.title(), 8) : "00:00.00";
     const std::string viesti = "Mato törmäsi johonkin !\r\rPisteesi  = " + c_.Label2.caption()
         + "\r\rVaikeustaso = " + näytettävä(c_.Timer1.interval() / 10.0, s_.decimal_separator())
-        + "\r\r Aikasi =  " + viimeiset_merkit(c_.form.title(), 8);
+        + "\r\r Aikasi =  " + shown_time;
     s_.message_box(viesti, msgbox::ok_only, "");
 
     const double taso = std::strtod(tk_.form3.Label1.caption().c_str(), nullptr);

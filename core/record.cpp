@@ -47,6 +47,11 @@ void Form1::Form_Unload()
     tallenna_ja_lopeta(c_.Label8.caption());
 }
 
+void Form1::save_record()
+{
+    kirjoita(ini_polku, c_.Label8.caption());
+}
+
 void Form1::Lo_petus_Click()
 {
     tallenna_ja_lopeta(c_.Label8.caption());

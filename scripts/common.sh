@@ -13,7 +13,7 @@ VK_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcanberra-dev fonts-dejavu-core
+    libcanberra-dev libxcb1-dev fonts-dejavu-core
 )
 
 # What the full test run needs on top: the second compiler and the sanitizer

@@ -1,10 +1,12 @@
 #include "ui/dialogs.h"
 
 #include "core/design.h"
+#include "platform/qt/qt_desktop.hpp"
 #include "ui/appearance.h"
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -35,10 +37,21 @@ QIcon no_icon()
     return QIcon(empty);
 }
 
+// Return and keypad Enter press the window's OK, wherever the focus is in it, as on every
+// desktop; the button is drawn as the default one.
+bool presses_ok(QKeyEvent *event, QPushButton *ok)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    ok->click();
+    return true;
+}
+
 QPushButton *make_button(QWidget *parent, const QRect &geometry, std::function<void()> clicked)
 {
     auto *button = new QPushButton(QStringLiteral("OK"), parent);
     button->setGeometry(geometry);
+    button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, button, [clicked = std::move(clicked)] {
         if (clicked)
             clicked();
@@ -48,7 +61,7 @@ QPushButton *make_button(QWidget *parent, const QRect &geometry, std::function<v
 
 } // namespace
 
-// A dialog window has no task bar entry of its own.
+// A dialog window without a task bar entry of its own.
 HelpWindow::HelpWindow(std::function<void()> ok_clicked)
     : QWidget(nullptr, Qt::Dialog | no_buttons)
     , background_(button_text)
@@ -74,6 +87,16 @@ HelpWindow::HelpWindow(std::function<void()> ok_clicked)
 void HelpWindow::closeEvent(QCloseEvent *event)
 {
     refuse_close(event);
+}
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!presses_ok(event, Command1))
+        QWidget::keyPressEvent(event);
+}
+// Before every map: the window manager forgets the state each time the window is hidden.
+void HelpWindow::showEvent(QShowEvent *)
+{
+    qt::desktop::skip_taskbar(this);
 }
 void HelpWindow::paintEvent(QPaintEvent *)
 {
@@ -120,6 +143,11 @@ SettingWindow::SettingWindow(const Design &d, std::function<void()> ok_clicked)
 void SettingWindow::closeEvent(QCloseEvent *event)
 {
     refuse_close(event);
+}
+void SettingWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!presses_ok(event, Command1))
+        QWidget::keyPressEvent(event);
 }
 void SettingWindow::paintEvent(QPaintEvent *)
 {

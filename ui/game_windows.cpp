@@ -2,10 +2,13 @@
 
 #include "core/design.h"
 #include "ui/dialogs.h"
+#include "ui/end_requests.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 namespace vinkerpo::ui {
 
@@ -68,6 +71,8 @@ GameWindows::GameWindows()
 GameWindows::~GameWindows()
 {
     // No window event may reach the game while the windows go.
+    main_destroyed_.reset();
+    end_requests_.reset();
     if (main_) {
         main_->key_down = nullptr;
         main_->got_focus = nullptr;
@@ -115,6 +120,23 @@ void GameWindows::connect_events()
     main_->key_down = [&form1](int keycode, int shift) { form1.Form_KeyDown(keycode, shift); };
     main_->got_focus = [&form1] { form1.Form_GotFocus(); };
     main_->unload = [&form1] { form1.Form_Unload(); };
+
+    end_requests_ = std::make_unique<EndRequests>([&form1] { form1.Form_Unload(); },
+        [this, &form1] {
+            // Qt leaves through exit(1) when the display connection breaks; the record is
+            // written first, and the program still ends with that status.
+            services_.set_exit_status(1);
+            form1.Form_Unload();
+        });
+    main_destroyed_
+        = std::make_unique<qt::desktop::DestroyWatch>(main_, [this] { end_requests_->request(); });
+    // The session manager's save before a logout: the record is written as it stands. Whether
+    // the program then ends is the session manager's word; when it says so, Qt's event loop
+    // quits, and that end writes the record again and ends the program.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(
+            app, &QGuiApplication::commitDataRequest, main_,
+            [&form1](QSessionManager &) { form1.save_record(); }, Qt::DirectConnection);
 
     const struct {
         QAction *action;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/form1.h"
+#include "platform/qt/qt_desktop.hpp"
 #include "platform/qt/qt_toolkit.hpp"
 
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 namespace vinkerpo::ui {
 
+class EndRequests;
 class HelpWindow;
 class MainWindow;
 class SettingWindow;
@@ -49,6 +51,7 @@ public:
     qt::QtTimer &Timer3() { return *timers_[2]; } // idle decoration
     qt::QtTimer &Timer4() { return *timers_[3]; } // game clock
     qt::QtTimer &splash_Timer1() { return *timers_[4]; }
+    EndRequests &end_requests() { return *end_requests_; }
 
 private:
     void connect_events();
@@ -68,6 +71,10 @@ private:
     std::unique_ptr<qt::QtLabel> form3_label_, form4_label_;
     std::unique_ptr<Toolkit> toolkit_;
     std::unique_ptr<Peli> peli_;
+    // Ends from outside (signals, the session manager, the display gone, the main window
+    // destroyed by another client) run the main window's unload handler.
+    std::unique_ptr<EndRequests> end_requests_;
+    std::unique_ptr<qt::desktop::DestroyWatch> main_destroyed_;
 };
 
 } // namespace vinkerpo::ui

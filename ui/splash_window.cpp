@@ -1,6 +1,7 @@
 #include "ui/splash_window.h"
 
 #include "core/design.h"
+#include "platform/qt/qt_desktop.hpp"
 #include "ui/appearance.h"
 
 #include <QCloseEvent>
@@ -10,10 +11,11 @@ namespace vinkerpo::ui {
 
 using namespace syscolour;
 
-// No title bar and no task bar entry. The window has no frame of its own, so its outer height,
-// which the animation shrinks, is its client height.
+// A fixed dialog frame without a title bar, an empty title and no task bar entry. Its outer
+// height, which the animation shrinks, is the client height and the frame's. It takes no focus:
+// nothing in it answers a key.
 SplashWindow::SplashWindow()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
     , background_(window_text)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -47,6 +49,14 @@ SplashWindow::SplashWindow()
     lblCopyright = make_label(Frame1, design::splash_credit, twips(2280, 2040, 1935, 255),
         { button_text, highlighted_text, false, Qt::AlignHCenter });
     lblCopyright->setFont(credit_font());
+}
+
+// Before the window is mapped: the window manager reads these when it takes the window on.
+void SplashWindow::showEvent(QShowEvent *)
+{
+    qt::desktop::border_without_title(this);
+    qt::desktop::clear_window_name(this);
+    qt::desktop::skip_taskbar(this);
 }
 
 void SplashWindow::paintEvent(QPaintEvent *)

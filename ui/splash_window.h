@@ -24,6 +24,7 @@ protected:
     // Keys and clicks do nothing, and the splash cannot be closed early.
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     Background background_;

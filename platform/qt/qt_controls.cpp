@@ -1,13 +1,76 @@
 #include "platform/qt/qt_toolkit.hpp"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace vinkerpo::qt {
+
+namespace {
+
+// The frame the window system puts around a window, as far as it is known by now.
+QMargins frame_of(const QWidget *w)
+{
+    const QWindow *handle = w->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Places a window so that its outer frame, client area and margins together, is centred on the
+// screen.
+void centre(QWidget *w, const QMargins &frame)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect outer(QPoint(), w->size().grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
+    if (QWindow *handle = w->windowHandle(); handle && w->isVisible())
+        handle->setPosition(client);
+    else
+        w->move(outer.topLeft());
+}
+
+// A window is centred when it is loaded, before the window manager has put its frame around it.
+// When the window first shows on screen the frame is known, and if it turned out other than
+// assumed the outer frame is centred once more. Later moves are the user's and stay.
+class FrameCentring final : public QObject {
+public:
+    FrameCentring(QWidget *w, QMargins assumed)
+        : QObject(w->windowHandle())
+        , widget_(w)
+        , assumed_(assumed)
+    {
+        w->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose || done_ || !widget_ || !widget_->windowHandle()
+            || !widget_->windowHandle()->isExposed())
+            return false;
+        done_ = true;
+        const QMargins frame = frame_of(widget_);
+        if (frame != assumed_)
+            centre(widget_, frame);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+    QMargins assumed_;
+    bool done_ = false;
+};
+
+} // namespace
 
 QtMenuItem::QtMenuItem(QAction *action)
     : action_(action)
@@ -85,11 +148,9 @@ void QtWindow::load()
     w->setVisible(false);
     if (!w->testAttribute(Qt::WA_Resized))
         w->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), w->frameGeometry().size());
-        frame.moveCenter(screen->availableGeometry().center());
-        w->move(frame.topLeft());
-    }
+    assumed_frame_ = frame_of(w);
+    centre(w, assumed_frame_);
+    centre_pending_ = true;
 }
 
 void QtWindow::show()
@@ -97,9 +158,19 @@ void QtWindow::show()
     load();
     if (!widget_)
         return;
-    widget_->show();
-    widget_->raise();
-    widget_->activateWindow();
+    QWidget *w = widget_;
+    // A window minimised by the user comes back as it was: without this the window system would
+    // map it minimised again, and it could not be found.
+    if (w->windowState() & Qt::WindowMinimized)
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    if (!(w->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        w->activateWindow();
+    if (centre_pending_ && w->windowHandle()) {
+        centre_pending_ = false;
+        new FrameCentring(w, assumed_frame_);
+    }
 }
 
 void QtWindow::hide()

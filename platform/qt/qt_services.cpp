@@ -197,7 +197,7 @@ void QtServices::end_program()
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exit_status_);
 }
 
 std::string QtServices::decimal_separator()

@@ -5,6 +5,7 @@
 #include "platform/random.h"
 #include "platform/toolkit.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -175,8 +176,9 @@ private:
     std::function<void()> handler_;
 };
 
-// A top-level window made by a factory: load() creates it (centred on the screen), unload()
-// destroys it, and the next load() makes it anew. A factory may also hand out a window that
+// A top-level window made by a factory: load() creates it (its outer frame centred on the
+// screen), unload() destroys it, and the next load() makes it anew. show() brings a minimised
+// window back and raises it. A factory may also hand out a window that
 // already exists (the main window); unload() destroys that one as well.
 //
 // Title and height of a window that is not loaded read as empty and 0; setting them, like
@@ -203,6 +205,8 @@ private:
     std::function<QWidget *()> factory_;
     QPointer<QWidget> widget_;
     int loads_ = 0;
+    QMargins assumed_frame_; // the frame the centring at load reckoned with
+    bool centre_pending_ = false; // loaded, not shown since
 };
 
 class QtServices final : public Services {
@@ -219,8 +223,12 @@ public:
     // a line break.
     static std::string box_text(std::string_view text);
 
+    // The status end_program() ends the program with; 0 unless set.
+    void set_exit_status(int status) { exit_status_ = status; }
+
 private:
     MixingRandom random_;
+    int exit_status_ = 0;
 };
 
 // The game's key code for a Qt key: arrows 37..40, Ctrl 17, Space 32, letters by their upper-case

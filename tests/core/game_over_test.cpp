@@ -66,15 +66,24 @@ INSTANTIATE_TEST_SUITE_P(GameOver, LevelShown,
         LevelCase { "turbo_5_point", 5, ".", "0.5" }),
     ByName());
 
-TEST(GameOver, TimeBeforeTheFirstClockTickIsTheTitlesTail)
+// A game that ends before the clock's first tick has lasted less than a second. The title holds
+// no clock then: the design title's blanks in the first game, "Vinkerpo 1.3" in later ones, whose
+// last eight characters once showed as "erpo 1.3". The box says 00:00.00 in both, and the title
+// is left as it was.
+TEST(GameOver, TimeBeforeTheFirstClockTickIsZero)
 {
     Game g;
     crash(g, 0); // first game: the design title ends in blanks
-    crash(g, 0); // later games: the title game over left
-    ASSERT_EQ(g.mt.services.boxes.size(), 2u);
-    EXPECT_TRUE(g.mt.services.boxes[0].text.ends_with("\r\r Aikasi =  " + std::string(8, ' ')));
-    EXPECT_TRUE(g.mt.services.boxes[1].text.ends_with("\r\r Aikasi =  erpo 1.3"));
+    crash(g, 0); // a later game: the title game over left
+    g.start(41); // a later game with a second on the clock
+    g.clock(1);
+    g.tick(21);
+    ASSERT_EQ(g.mt.services.boxes.size(), 3u);
+    EXPECT_TRUE(g.mt.services.boxes[0].text.ends_with("\r\r Aikasi =  00:00.00"));
+    EXPECT_TRUE(g.mt.services.boxes[1].text.ends_with("\r\r Aikasi =  00:00.00"));
+    EXPECT_TRUE(g.mt.services.boxes[2].text.ends_with("\r\r Aikasi =  00:00.01"));
     EXPECT_NE(g.mt.services.boxes[0].text.find("Pisteesi  = 0\r"), std::string::npos);
+    EXPECT_EQ(g.mt.form1.title(), "Vinkerpo 1.3");
 }
 
 // While the box is open the game's timers are already stopped and nothing is reset yet.

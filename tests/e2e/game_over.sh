@@ -2,8 +2,13 @@
 # A game without steering runs left from cell 700 into the left wall and ends
 # with the game-over box; Return closes it and the title loses its blanks.
 # An Up arrow pressed while idle sends the next game upwards instead, and the
-# worm leaves the board at the top edge sooner.
+# worm leaves the board at the top edge sooner. In a new run, two games ended
+# in turbo before the clock's first tick, the first of the run and a second
+# one, show the same box: the time 00:00.00, not the blanks of the design
+# title nor a piece of the title "Vinkerpo 1.3".
+# shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -46,7 +51,6 @@ worm_box() {
     echo "$box"
 }
 
-top=$(e2e_board_top "$main")
 read -r start_x start_y < <(e2e_cell_xy "$main" 700)
 
 # Left from cell 700: 21 ticks of 50 ms to the wall.
@@ -84,5 +88,28 @@ fi
     e2e_fail "the game upwards ($up_ms ms) did not end sooner than the one to the left ($left_ms ms)"
 close_box up
 
+e2e_quit_with_f7 "$main"
+
+# turbo_crash NAME: Ctrl and at once Space: 21 ticks of 1 ms to the wall,
+# long before the clock's first second. Grabs the game-over box, closes it.
+turbo_crash() {
+    local box
+    e2e_key "$main" ctrl space
+    box=$(e2e_wait_window '^Vinkerpo$' 10)
+    [ "$(e2e_title "$main")" != "$(e2e_clock_title 00:00.01)" ] ||
+        e2e_fail "$1: the clock ticked before the turbo game ended"
+    e2e_grab_settled "$box" "$E2E_TMP/$1-box.png"
+    e2e_key "$box" Return
+    e2e_wait_gone '^Vinkerpo$' 5
+}
+e2e_start_game
+main=$(e2e_wait_window '^Vinkerpo 1\.3' 15)
+sleep 0.3
+turbo_crash first-of-run
+sleep 0.3
+turbo_crash second
+e2e_same "$E2E_TMP/first-of-run-box.png" "$E2E_TMP/second-box.png" ||
+    e2e_fail "the two turbo games ended before the first clock tick show different boxes"
+e2e_note "the first and the second turbo game show the same box"
 e2e_quit_with_f7 "$main"
 echo "PASS"

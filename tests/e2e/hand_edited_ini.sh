@@ -2,7 +2,9 @@
 # A hand-edited vinkerpo.ini, with comments, odd spacing, other programs'
 # sections, mixed letter case and mixed line ends: the record is read from it,
 # and the quit and the record reset change only what they must, byte for byte.
+# shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -12,9 +14,15 @@ ini=$E2E_WORK/vinkerpo.ini
 printf '; my scores\r\n[Muut]\r\nx=1\r\n\r\n  [ VINKERPO ]\nnimi = Pekka\r\nenn\xe4tys =  0042  \r\n; keep this\r\n\r\n[Loppu]\r\ny=2' >"$ini"
 
 # expect_file BYTES WHAT: the file holds exactly BYTES (printf format).
+# The file is written right after the box has gone: it is given a few seconds.
 expect_file() {
-    # shellcheck disable=SC2059 # the caller gives the bytes as a printf format
+    local _
+    # shellcheck disable=SC2059 # the bytes are given as a printf format
     printf "$1" >"$E2E_TMP/expected.ini"
+    for _ in $(seq 50); do
+        cmp -s "$E2E_TMP/expected.ini" "$ini" && break
+        sleep 0.1
+    done
     if ! cmp -s "$E2E_TMP/expected.ini" "$ini"; then
         echo "vinkerpo.ini holds:" >&2
         od -c "$ini" >&2

@@ -99,7 +99,8 @@ e2e_cleanup() {
 }
 
 # Starts Xvfb on a free display number (Xvfb picks it and writes it to a file
-# descriptor once it accepts clients), then openbox on it.
+# descriptor once it accepts clients), then openbox on it, unless E2E_NO_WM=1
+# asks for a desktop without any window manager.
 e2e_start_x() {
     local fdfile=$E2E_TMP/display _
     : >"$fdfile"
@@ -114,6 +115,10 @@ e2e_start_x() {
     [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display number within 10 s"
     DISPLAY=:$(tr -dc '0-9' <"$fdfile")
     export DISPLAY
+    if [ "${E2E_NO_WM:-0}" = 1 ]; then
+        e2e_note "X server on $DISPLAY without a window manager"
+        return 0
+    fi
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     # openbox announces itself on the root window once it manages windows.
@@ -133,8 +138,7 @@ e2e_start_game() {
     rm -f "$pidfile"
     (
         cd "$E2E_WORK"
-        # The inner shell writes its own pid, then becomes the game.
-        # shellcheck disable=SC2016
+        # shellcheck disable=SC2016 # expanded by the inner shell
         exec timeout -k 2 "${E2E_GAME_SECONDS:-55}" \
             bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$E2E_BIN" "$@"
     ) >"$E2E_TMP/game.log" 2>&1 &
@@ -288,10 +292,152 @@ e2e_cell_xy() {
     echo "$((col * 8 + 4)) $((top + row * 8 + 4))"
 }
 
-# The main window's title at start-up and after a game over (for the tests).
+# The main window's title at start-up and after a game over, for the tests.
 # shellcheck disable=SC2034
 E2E_DESIGN_TITLE="Vinkerpo 1.3$(printf '%26s' '')"
 # shellcheck disable=SC2034
 E2E_IDLE_TITLE="Vinkerpo 1.3"
 # The title during a game: "Vinkerpo 1.3", 31 blanks, hh:mm.ss.
 e2e_clock_title() { printf 'Vinkerpo 1.3%31s%s' '' "$1"; }
+
+# e2e_cells ID FILE.png #RRGGBB: the board cells (41 to 1400) whose centre has
+# exactly that colour in a grab of the main window, one number a line.
+e2e_cells() {
+    local top
+    top=$(e2e_board_top "$1")
+    # Each cell's centre becomes the top-left pixel of its 8 x 8 block, which
+    # is the pixel -sample keeps.
+    convert "$2" -crop "320x272+4+$((top + 4))" +repage -background black -extent 320x272 \
+        -sample '40x34!' txt:- |
+        awk -v want="$3" 'NR > 1 {
+            split($1, p, /[,:]/)
+            if (toupper($3) == want) print 41 + p[2] * 40 + 39 - p[1]
+        }'
+}
+
+# e2e_grab_settled ID FILE.png: the window's picture once two grabs 100 ms
+# apart are the same (a window just shown may still be drawing).
+e2e_grab_settled() {
+    local _
+    e2e_grab "$1" "$2"
+    for _ in $(seq 30); do
+        sleep 0.1
+        e2e_grab "$1" "$2.next.png"
+        e2e_same "$2" "$2.next.png" && return 0
+        mv "$2.next.png" "$2"
+    done
+}
+
+# e2e_crop FILE.png X Y W H OUT.png: a part of a grab.
+e2e_crop() { convert "$1" -crop "$4x$5+$2+$3" +repage "$6"; }
+
+# e2e_same A.png B.png: whether two pictures are equal pixel for pixel.
+e2e_same() {
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]
+}
+
+# e2e_box ID FILE.png NAME OUT.png: the inside of one of the value boxes below
+# the board in a grab: record (Label8), score (Label2) or countdown (Label1).
+e2e_box() {
+    local top x
+    top=$(e2e_board_top "$1")
+    case $3 in
+    record) x=168 ;;
+    score) x=216 ;;
+    countdown) x=264 ;;
+    esac
+    e2e_crop "$2" $((x + 1)) $((top + 297)) 39 15 "$4"
+}
+
+# e2e_level20 ID: level 20 (200 ms a tick) in the difficulty window, through
+# the keyboard: Alt+A, the menu's second item, fifteen steps right, Return.
+e2e_level20() {
+    local dialog
+    e2e_key "$1" alt+a
+    sleep 0.3
+    e2e_press Down Return
+    dialog=$(e2e_wait_window '^Valitse vaikeustaso 1-20$' 5)
+    e2e_key "$dialog" --delay 20 Right Right Right Right Right Right Right Right \
+        Right Right Right Right Right Right Right Return
+    e2e_wait_gone '^Valitse vaikeustaso 1-20$' 5
+}
+
+# e2e_eat_food ID: from the idle board at level 20, starts a game and steers
+# the worm onto the food, a tick or a few at a time: the game is paused while
+# the board is looked at and the next arrow pressed, and runs between for about
+# as many ticks as there are cells to go, less a margin. Leaves the game paused
+# right after the food was eaten (the score box no longer shows its "0"), and
+# the way the worm moves (Left, Right, Up or Down) in eat.dir.
+# Fails when the worm crashes three games in a row.
+e2e_eat_food() {
+    local main=$1 game round grab head last food dir key hr hc fr fc d ticks
+    grab=$E2E_TMP/eat.png
+    for game in 1 2 3; do
+        e2e_key "$main" ctrl p
+        sleep 0.3
+        e2e_grab "$main" "$grab"
+        e2e_box "$main" "$grab" score "$E2E_TMP/score-0.png"
+        dir=Left last=
+        for round in $(seq 120); do
+            if [ -n "$(e2e_find_windows '^Vinkerpo$')" ]; then
+                e2e_note "the worm crashed in game $game; another try"
+                e2e_key "$(e2e_find_windows '^Vinkerpo$' | head -n 1)" Return
+                e2e_wait_gone '^Vinkerpo$' 5
+                continue 2
+            fi
+            e2e_grab "$main" "$grab"
+            e2e_box "$main" "$grab" score "$E2E_TMP/score-now.png"
+            if ! e2e_same "$E2E_TMP/score-0.png" "$E2E_TMP/score-now.png"; then
+                e2e_note "the worm ate a food after $round steps"
+                echo "$dir" >"$E2E_TMP/eat.dir"
+                return 0
+            fi
+            head=$(e2e_cells "$main" "$grab" '#FF0000' | head -n 1)
+            food=$(e2e_cells "$main" "$grab" '#0000FF' | head -n 1)
+            # Before the first tick the worm is not drawn yet: it starts at 700.
+            [ -n "$head" ] || head=700
+            # The way it really went since the last look: a turn the game
+            # refused leaves it going the old way.
+            if [ -n "$last" ] && [ "$head" != "$last" ]; then
+                if [ $(((head - 41) / 40)) -lt $(((last - 41) / 40)) ]; then dir=Up
+                elif [ $(((head - 41) / 40)) -gt $(((last - 41) / 40)) ]; then dir=Down
+                elif [ "$head" -gt "$last" ]; then dir=Left
+                else dir=Right
+                fi
+            fi
+            last=$head
+            if [ -z "$food" ]; then
+                sleep 0.1
+                continue
+            fi
+            [ -z "${E2E_DEBUG:-}" ] || e2e_note "head $head food $food dir $dir"
+            hr=$(((head - 41) / 40)) hc=$((39 - (head - 41) % 40))
+            fr=$(((food - 41) / 40)) fc=$((39 - (food - 41) % 40))
+            # Rows first, then the column; a turn straight back is not allowed,
+            # so an overshoot is mended by a step sideways first.
+            if [ "$hr" != "$fr" ]; then
+                if [ "$fr" -lt "$hr" ]; then key=Up; else key=Down; fi
+                d=$(((fr - hr) * (fr > hr ? 1 : -1)))
+                if { [ "$key" = Up ] && [ "$dir" = Down ]; } || { [ "$key" = Down ] && [ "$dir" = Up ]; }; then
+                    if [ "$hc" -lt 20 ]; then key=Right; else key=Left; fi
+                    d=2
+                fi
+            else
+                if [ "$fc" -lt "$hc" ]; then key=Left; else key=Right; fi
+                d=$(((fc - hc) * (fc > hc ? 1 : -1)))
+                if { [ "$key" = Left ] && [ "$dir" = Right ]; } || { [ "$key" = Right ] && [ "$dir" = Left ]; }; then
+                    if [ "$hr" -lt 17 ]; then key=Down; else key=Up; fi
+                    d=2
+                fi
+            fi
+            dir=$key
+            ticks=$((d > 3 ? d - 2 : 1))
+            e2e_key "$main" "$key" p
+            sleep "$(awk -v t="$ticks" 'BEGIN { printf "%.2f", t * 0.2 + 0.08 }')"
+            e2e_press p
+            sleep 0.1
+        done
+        e2e_fail "the worm found no food in 120 steps"
+    done
+    e2e_fail "the worm crashed in three games in a row"
+}

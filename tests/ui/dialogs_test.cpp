@@ -400,6 +400,74 @@ private slots:
                 "Välilyönti  = Turbonäppäin", "F7            = Pelin lopetus" }));
     }
 
+    void return_presses_ok_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char *which : { "help", "difficulty", "turbo" }) {
+            QTest::addRow("Return in the %s window", which)
+                << which << int(Qt::Key_Return) << int(Qt::NoModifier);
+            QTest::addRow("keypad Enter in the %s window", which)
+                << which << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        }
+    }
+
+    // Return and keypad Enter press OK wherever the focus lies in the window: the difficulty
+    // window applies its level and hides, the turbo window hides, the help window goes.
+    void return_presses_ok()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        open();
+        menu_item(which)->trigger();
+        if (which == "help") {
+            QPointer<ui::HelpWindow> help = windows->help_window();
+            QVERIFY(QTest::qWaitForWindowActive(help));
+            QTest::keyClick(help->focusWidget() ? help->focusWidget() : help.data(), Qt::Key(key),
+                Qt::KeyboardModifiers(modifiers));
+            QVERIFY(!windows->form2_window().loaded());
+            QTRY_VERIFY(help.isNull());
+            return;
+        }
+        ui::SettingWindow *w = settings(which);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        step(w->HScroll1, 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->HScroll1));
+        QTest::keyClick(w->HScroll1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(windows->Timer1().interval(), which == "difficulty" ? 70 : 50);
+        QVERIFY(w->Command1->isDefault());
+    }
+
+    void minimised_dialog_comes_back_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("help window") << "help";
+        QTest::newRow("difficulty window") << "difficulty";
+        QTest::newRow("turbo window") << "turbo";
+    }
+
+    // A dialog the user minimised, and that the main window then put away, is shown normal
+    // again by its menu item, not minimised where it could not be found.
+    void minimised_dialog_comes_back()
+    {
+        QFETCH(QString, which);
+        open();
+        menu_item(which)->trigger();
+        QWidget *w = which == "help" ? windows->form2_window().widget() : settings(which);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->showMinimized();
+        QTRY_VERIFY(w->isMinimized());
+        click_main_window();
+        QTRY_VERIFY(!w->isVisible());
+        menu_item(which)->trigger();
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
     // Keys pressed in a settings window stay there: arrows move its scroll bar, and neither
     // they nor Ctrl reach the game.
     void keys_stay_in_dialog()

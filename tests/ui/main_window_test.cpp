@@ -392,6 +392,106 @@ private slots:
         QCOMPARE(windows->peli().form1.suunta, -40);
     }
 
+    void modifiers_change_nothing_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift held") << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl held") << int(Qt::ControlModifier);
+        QTest::newRow("Alt held") << int(Qt::AltModifier);
+        QTest::newRow("Shift and Ctrl held") << int(Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::newRow("Shift, Ctrl and Alt held")
+            << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    }
+
+    // Shift, Ctrl and Alt held with a key change nothing: the arrow turns the worm, Ctrl starts
+    // the game, Space switches turbo and P pauses, as without them.
+    void modifiers_change_nothing()
+    {
+        QFETCH(int, modifiers);
+        open();
+        const auto held = Qt::KeyboardModifiers(modifiers);
+        const Form1Controls &c = windows->toolkit().form1;
+        QTest::keyClick(main, Qt::Key_Up, held);
+        QCOMPARE(windows->peli().form1.suunta, -40);
+        QTest::keyClick(main, Qt::Key_Control, held);
+        QVERIFY(!c.Label6.visible());
+        QVERIFY(c.Timer1.enabled());
+        QTest::keyClick(main, Qt::Key_Left, held);
+        QCOMPARE(windows->peli().form1.suunta, 1);
+        QTest::keyClick(main, Qt::Key_Space, held);
+        QCOMPARE(c.Timer1.interval(), 1);
+        QVERIFY(main->label(11)->isVisibleTo(main));
+        QTest::keyClick(main, Qt::Key_P, held);
+        QVERIFY(!c.Timer1.enabled());
+        QVERIFY(!c.Label6.visible());
+        QVERIFY(!QApplication::activePopupWidget()); // no menu opened by Alt
+    }
+
+    void labels_wired_data()
+    {
+        QTest::addColumn<int>("number");
+        for (int n : { 1, 2, 6, 7, 8, 10, 11 })
+            QTest::addRow("Label%d", n) << n;
+    }
+
+    // Each label the game writes reaches its own widget and no other: a score written to Label2
+    // shows in the score box, a record written to Label8 in the record box.
+    void labels_wired()
+    {
+        QFETCH(int, number);
+        open();
+        const Form1Controls &c = windows->toolkit().form1;
+        Label *by_number[12] = {};
+        by_number[1] = &c.Label1;
+        by_number[2] = &c.Label2;
+        by_number[6] = &c.Label6;
+        by_number[7] = &c.Label7;
+        by_number[8] = &c.Label8;
+        by_number[10] = &c.Label10;
+        by_number[11] = &c.Label11;
+        by_number[number]->set_visible(true);
+        by_number[number]->set_caption("42");
+        by_number[number]->refresh();
+        for (int n : { 1, 2, 6, 7, 8, 10, 11 }) {
+            if (n == number)
+                QCOMPARE(main->label(n)->text(), QString("42"));
+            else
+                QVERIFY2(main->label(n)->text() != "42", qPrintable(QString::number(n)));
+        }
+        QVERIFY(main->label(number)->isVisibleTo(main));
+    }
+
+    // The timers as the window is designed: the movement tick 50 ms and stopped, the mine
+    // countdown 1 s and stopped, the idle decoration 100 ms and running, the clock 1 s and
+    // stopped, the splash's 15 ms and running.
+    void timers_as_designed()
+    {
+        open(false);
+        struct {
+            qt::QtTimer &timer;
+            int interval;
+            bool enabled;
+        } const rows[] = {
+            { windows->Timer1(), 50, false },
+            { windows->Timer2(), 1000, false },
+            { windows->Timer3(), 100, true },
+            { windows->Timer4(), 1000, false },
+            { windows->splash_Timer1(), 15, true },
+        };
+        for (const auto &row : rows) {
+            QCOMPARE(row.timer.interval(), row.interval);
+            QCOMPARE(row.timer.enabled(), row.enabled);
+        }
+        // A game start leaves the countdown's and the clock's intervals alone.
+        uitest::show_main_window_now(*windows);
+        QTest::keyClick(main, Qt::Key_Control);
+        QCOMPARE(windows->Timer2().interval(), 1000);
+        QVERIFY(windows->Timer2().enabled());
+        QCOMPARE(windows->Timer4().interval(), 1000);
+        QCOMPARE(windows->Timer3().interval(), 100);
+        QVERIFY(!windows->Timer3().enabled());
+    }
+
     void activation_hides_dialogs_data()
     {
         QTest::addColumn<QString>("item");

@@ -37,8 +37,9 @@ private slots:
     void initTestCase() { uitest::silence_raise_warning(); }
     void cleanup() { windows.reset(); }
 
-    // The load sequence shows the splash, centred, without a title bar or a task bar entry,
-    // and keeps the main window hidden. Its outer height is its whole height.
+    // The load sequence shows the splash, centred, in a frame without a title bar, and keeps the
+    // main window hidden. It takes no focus. Its outer height, frame included, is 3285 twips
+    // where the window system gives it no frame.
     void shown_first()
     {
         ui::SplashWindow *splash = start();
@@ -46,10 +47,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QVERIFY(!windows->main_window()->isVisible());
         QCOMPARE(splash->size(), QSize(321, 219));
-        QCOMPARE(int(splash->windowFlags() & Qt::WindowType_Mask), int(Qt::SplashScreen));
-        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(windows->splash_window_adapter().height(), 3285);
-        QCOMPARE(splash->frameGeometry(), splash->geometry());
+        const Qt::WindowFlags flags = splash->windowFlags();
+        QCOMPARE(int(flags & Qt::WindowType_Mask), int(Qt::Dialog));
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowDoesNotAcceptFocus);
+        for (auto hint :
+            { Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint, Qt::FramelessWindowHint })
+            QVERIFY(!(flags & hint));
+        QVERIFY(splash->windowTitle().isEmpty());
+        // The frame counts in the height the animation shrinks; any frame up to 165 twips (11
+        // pixels) in all leaves the close on tick 106.
+        const int outer = windows->splash_window_adapter().height();
+        QCOMPARE(outer, splash->frameGeometry().height() * 15);
+        QVERIFY2(outer >= 3285 && outer <= 3450, qPrintable(QString::number(outer)));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(std::abs(splash->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(std::abs(splash->geometry().center().y() - screen.center().y()) <= 1);
@@ -136,8 +147,8 @@ private slots:
     }
 
     // The real run: the splash waits at full size for 80 ticks, then shrinks from the bottom
-    // with its top edge fixed, and the tick that finds it low enough destroys it and shows the
-    // main window.
+    // with its top edge fixed, and tick 106, the one that finds it low enough, destroys it and
+    // shows the main window.
     void real_run()
     {
         struct Sample {
@@ -162,7 +173,7 @@ private slots:
         QVERIFY(!windows->splash_window_adapter().loaded());
         QVERIFY(!windows->splash_Timer1().enabled());
         const int last_tick = windows->peli().splash.splash_laskuri;
-        QVERIFY2(last_tick > 95 && last_tick <= 106, qPrintable(QString::number(last_tick)));
+        QCOMPARE(last_tick, 106);
 
         QVERIFY(!samples.empty());
         const QRect first = samples.front().geometry;

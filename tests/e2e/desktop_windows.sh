@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The windows as a desktop sees them: which ask to be kept out of the task bar
+# and which Motif functions and decorations they ask for; the splash's frame
+# without a title bar and its empty name; outer frames centred on the screen;
+# a dialog opened from the menu with the mouse stays open; Return presses a
+# dialog's OK; a minimised dialog chosen again comes back.
+#
+# Run with openbox, and again with E2E_NO_WM=1 on a desktop without a window
+# manager, where only what needs no window manager is looked at.
+# shellcheck disable=SC2119 # the game is started without arguments
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init "$@"
+
+wm=1
+[ "${E2E_NO_WM:-0}" = 1 ] && wm=0
+difficulty_re='^Valitse vaikeustaso 1-20$'
+
+# prop ID NAME: one property's value as xprop prints it after the "=".
+prop() { xprop -id "$1" "$2" | sed -n 's/^[^=]*= *//p'; }
+skips_taskbar() { prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+
+# expect_taskbar ID NAME shown|not-shown
+expect_taskbar() {
+    if skips_taskbar "$1"; then
+        [ "$3" = not-shown ] || e2e_fail "$2 asks to be kept out of the task bar"
+    else
+        [ "$3" = shown ] || e2e_fail "$2 does not ask to be kept out of the task bar"
+    fi
+    e2e_note "$2: task bar $3"
+}
+
+# expect_motif ID NAME HINTS: _MOTIF_WM_HINTS as xprop prints it.
+expect_motif() {
+    local hints
+    hints=$(prop "$1" _MOTIF_WM_HINTS)
+    [ "$hints" = "$3" ] || e2e_fail "$2: Motif hints $hints, expected $3"
+}
+
+# outer_centre ID: the centre of the window with its frame, "X Y".
+outer_centre() {
+    local x y w h l r t b extents
+    x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    w=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
+    h=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
+    # No window manager, no frame.
+    extents=$(prop "$1" _NET_FRAME_EXTENTS | tr -d ',')
+    read -r l r t b <<<"${extents:-0 0 0 0}"
+    echo "$(((x - l + x + w + r) / 2)) $(((y - t + y + h + b) / 2))"
+}
+
+expect_centred() {
+    local cx cy
+    read -r cx cy < <(outer_centre "$1")
+    if [ $((cx - 512)) -lt -1 ] || [ $((cx - 512)) -gt 1 ] || [ $((cy - 384)) -lt -1 ] ||
+        [ $((cy - 384)) -gt 1 ]; then
+        e2e_fail "$2: the outer frame's centre is $cx,$cy, not 512,384"
+    fi
+    e2e_note "$2: outer frame centred at $cx,$cy"
+}
+
+e2e_start_game
+splash=$(e2e_wait_window '^$' 10)
+expect_taskbar "$splash" "splash" not-shown
+expect_motif "$splash" "splash" "0x3, 0x4, 0x2, 0x0, 0x0"
+[ -z "$(prop "$splash" WM_NAME | tr -d '"')" ] || e2e_fail "the splash has a window name"
+[ -z "$(prop "$splash" _NET_WM_NAME | tr -d '"')" ] || e2e_fail "the splash has a window name"
+if [ "$wm" = 1 ]; then
+    # A border of the same width all round: a frame, and no title bar.
+    extents=
+    for _ in $(seq 50); do
+        extents=$(prop "$splash" _NET_FRAME_EXTENTS | tr -d ',')
+        [ -n "$extents" ] && break
+        sleep 0.02
+    done
+    read -r l r t b <<<"$extents"
+    if [ "${l:-0}" -le 0 ] || [ "$l" != "$r" ] || [ "$l" != "$t" ] || [ "$l" != "$b" ]; then
+        e2e_fail "the splash's frame is \"$extents\": not a border without a title bar"
+    fi
+    e2e_note "the splash's frame: $extents"
+fi
+main=$(e2e_wait_window '^Vinkerpo 1\.3' 15)
+sleep 0.5
+expect_taskbar "$main" "main window" shown
+# Move, resize (the window keeps its size itself), minimise and close; no maximise.
+expect_motif "$main" "main window" "0x3, 0x2e, 0x3e, 0x0, 0x0"
+if [ "$wm" = 1 ]; then
+    read -r _ _ main_top _ < <(prop "$main" _NET_FRAME_EXTENTS | tr -d ',')
+    [ "$main_top" -gt 1 ] || e2e_fail "the main window has no title bar"
+fi
+expect_centred "$main" "main window"
+
+# The difficulty window through the menu with the mouse: a click on
+# "Asetukset" in the menu bar, then on its second item.
+e2e_click "$main" 30 10
+popup=
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --pid "$E2E_GAME_PID" 2>/dev/null || true); do
+        [ "$id" != "$main" ] && popup=$id
+    done
+    [ -n "$popup" ] && break
+    sleep 0.05
+done
+[ -n "$popup" ] || e2e_fail "a click on Asetukset opened no menu"
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+xdotool mousemove $((X + 30)) $((Y + HEIGHT * 3 / 10)) click 1
+dialog=$(e2e_wait_window "$difficulty_re" 5)
+sleep 1.5
+[ -n "$(e2e_find_windows "$difficulty_re")" ] ||
+    e2e_fail "the difficulty window opened with the mouse went away by itself"
+e2e_note "the difficulty window opened with the mouse stays open"
+expect_taskbar "$dialog" "difficulty window" shown
+# Move and resize only: no minimise, maximise or close.
+expect_motif "$dialog" "difficulty window" "0x1, 0x6, 0x0, 0x0, 0x0"
+expect_centred "$dialog" "difficulty window"
+
+# Return presses OK.
+e2e_key "$dialog" Right Return
+e2e_wait_gone "$difficulty_re" 5
+e2e_note "Return pressed OK"
+
+# The turbo window and the help window through the keyboard.
+e2e_key "$main" alt+a
+sleep 0.3
+e2e_press Down Down Return
+turbo=$(e2e_wait_window '^Turbo$' 5)
+expect_taskbar "$turbo" "turbo window" shown
+expect_motif "$turbo" "turbo window" "0x1, 0x6, 0x0, 0x0, 0x0"
+e2e_key "$turbo" KP_Enter
+e2e_wait_gone '^Turbo$' 5
+e2e_note "keypad Enter pressed OK"
+e2e_key "$main" alt+o
+sleep 0.3
+e2e_press Return
+help=$(e2e_wait_window '^Ohje$' 5)
+expect_taskbar "$help" "help window" not-shown
+expect_motif "$help" "help window" "0x1, 0x6, 0x0, 0x0, 0x0"
+e2e_key "$help" Return
+e2e_wait_gone '^Ohje$' 5
+
+# Minimised, then chosen again from the menu: back on screen.
+if [ "$wm" = 1 ]; then
+    e2e_key "$main" alt+a
+    sleep 0.3
+    e2e_press Down Return
+    dialog=$(e2e_wait_window "$difficulty_re" 5)
+    sleep 0.3
+    xdotool windowminimize "$dialog"
+    e2e_wait_gone "$difficulty_re" 5
+    e2e_key "$main" alt+a
+    sleep 0.3
+    e2e_press Down Return
+    back=$(e2e_wait_window "$difficulty_re" 5)
+    [ "$back" = "$dialog" ] || e2e_fail "another difficulty window came back"
+    xprop -id "$dialog" WM_STATE | grep -q 'window state: Normal' ||
+        e2e_fail "the difficulty window came back minimised"
+    e2e_note "the minimised difficulty window came back"
+    expect_taskbar "$dialog" "difficulty window shown again" shown
+    e2e_key "$dialog" Return
+    e2e_wait_gone "$difficulty_re" 5
+fi
+
+e2e_quit_with_f7 "$main"
+echo "PASS"

@@ -1,0 +1,134 @@
+// Ends from outside: the signal reaches the handler on the user-interface thread, once, also
+// while a message box waits in its own event loop with the game's timers held.
+#include "platform/qt/qt_toolkit.hpp"
+#include "ui/end_requests.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+using vinkerpo::ui::EndRequests;
+
+class EndRequestsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_signal_runs_the_end_once_on_the_ui_thread_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void a_signal_runs_the_end_once_on_the_ui_thread()
+    {
+        QFETCH(int, number);
+        int runs = 0;
+        bool on_ui_thread = false;
+        EndRequests requests(
+            [&] {
+                ++runs;
+                on_ui_thread = QThread::currentThread() == qApp->thread();
+            },
+            nullptr);
+        std::raise(number);
+        QCOMPARE(runs, 0); // nothing runs inside the signal handler
+        QTRY_COMPARE(runs, 1);
+        QVERIFY(on_ui_thread);
+        QCOMPARE(requests.signals_seen(), std::vector<int> { number });
+        std::raise(number);
+        QTRY_COMPARE(requests.signals_seen().size(), std::size_t(2));
+        QTest::qWait(50);
+        QCOMPARE(runs, 1);
+    }
+
+    // A second signal while the end writes the record neither ends the program nor runs the end
+    // again: the handler leaves a byte in the pipe, and the end goes on to its last step.
+    void a_second_signal_does_not_cut_the_end_short()
+    {
+        int runs = 0;
+        bool finished = false;
+        EndRequests requests(
+            [&] {
+                ++runs;
+                std::raise(SIGTERM);
+                std::raise(SIGINT);
+                QTest::qWait(50); // the event loop runs on while the write goes on
+                finished = true;
+            },
+            nullptr);
+        std::raise(SIGHUP);
+        QTRY_VERIFY(finished);
+        QTest::qWait(50);
+        QCOMPARE(runs, 1);
+        QCOMPARE(requests.signals_seen().front(), SIGHUP);
+    }
+
+    // The game-over box, the reset question and the About box wait in their own event loop with
+    // every game timer held; the signal still gets through.
+    void a_signal_gets_through_an_open_message_box()
+    {
+        vinkerpo::qt::QtServices services;
+        bool box_open = false;
+        int runs = 0;
+        EndRequests requests(
+            [&] {
+                ++runs;
+                box_open = vinkerpo::qt::QtTimer::held();
+                // In the game the end does not return; here the box is closed to go on.
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->done(0);
+            },
+            nullptr);
+        QTimer::singleShot(100, [] { std::raise(SIGTERM); });
+        services.message_box("Mato törmäsi johonkin !", 0, "");
+        QCOMPARE(runs, 1);
+        QVERIFY(box_open);
+    }
+
+    // Qt's event loop quitting (the session manager's word to die) ends the game the same way.
+    void the_event_loop_quitting_ends_once()
+    {
+        int runs = 0;
+        EndRequests requests([&] { ++runs; }, nullptr);
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        QCOMPARE(runs, 1);
+    }
+
+    // A signal ignored when the program started (nohup, a background job) stays ignored; the
+    // handlers in place before come back when the requests go.
+    void ignored_signals_stay_ignored_and_handlers_come_back()
+    {
+        struct sigaction ignore { };
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before { };
+        struct sigaction term_before { };
+        QCOMPARE(sigaction(SIGHUP, &ignore, &before), 0);
+        QCOMPARE(sigaction(SIGTERM, nullptr, &term_before), 0);
+        {
+            int runs = 0;
+            EndRequests requests([&] { ++runs; }, nullptr);
+            std::raise(SIGHUP);
+            QTest::qWait(50);
+            QCOMPARE(runs, 0);
+            struct sigaction term { };
+            sigaction(SIGTERM, nullptr, &term);
+            QVERIFY(term.sa_handler != term_before.sa_handler);
+        }
+        struct sigaction now { };
+        sigaction(SIGHUP, &before, &now);
+        QVERIFY(now.sa_handler == SIG_IGN);
+        sigaction(SIGTERM, nullptr, &now);
+        QVERIFY(now.sa_handler == term_before.sa_handler);
+    }
+};
+
+QTEST_MAIN(EndRequestsTest)
+#include "end_requests_test.moc"

@@ -1,0 +1,50 @@
+// Ends that come from outside the game's windows. The game writes its record when the main window
+// is closed; these paths reach the same handler:
+//
+// - SIGTERM (logout, shutdown, kill), SIGHUP (the terminal closed) and SIGINT (Ctrl+C). The
+//   signal handler only writes a byte into a pipe; the event loop reads it and runs `end` on the
+//   user-interface thread, also while a message box waits in its own loop. A signal that was
+//   ignored when the program started (nohup, a background job) stays ignored.
+// - Qt's event loop quitting, as when the session manager tells the program to die.
+// - exit() called from inside the event loop, which is how Qt's X11 connection ends the program
+//   when the display goes away: `at_exit` runs then, before the program is gone.
+//
+// `end` runs at most once; it is expected not to return (it ends the program), and signals that
+// come while it runs only leave a byte in the pipe. The program has one set of requests: while
+// one exists, another one made beside it hears nothing but its own request().
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace vinkerpo::ui {
+
+class EndRequests final : public QObject {
+public:
+    EndRequests(std::function<void()> end, std::function<void()> at_exit);
+    ~EndRequests() override;
+    EndRequests(const EndRequests &) = delete;
+    EndRequests &operator=(const EndRequests &) = delete;
+
+    // Runs `end` unless it has run already.
+    void request();
+    // How many times `end` has run: 0 or 1.
+    int ends() const { return ends_; }
+    // The signals the pipe has brought so far, newest last (for tests).
+    const std::vector<int> &signals_seen() const { return seen_; }
+
+private:
+    void drain();
+    static void run_at_exit();
+
+    std::function<void()> end_, at_exit_;
+    QSocketNotifier *notifier_ = nullptr;
+    int ends_ = 0;
+    std::vector<int> seen_;
+};
+
+} // namespace vinkerpo::ui
