@@ -66,6 +66,8 @@ for args in --help --version --ei-tällaista; do
     "$program" "$args" >/dev/null 2>&1 || status=$?
     statuses+=("$status")
 done
+# Status 1, the display lost during a game, is given by the end-to-end test e2e.end_from_outside.
+statuses+=(1)
 observed=$(printf '%s\n' "${statuses[@]}" | sort -u | tr '\n' ' ')
 listed=$(section 'EXIT STATUS' | sed -nE 's/^ +([0-9]+)( .*)?$/\1/p' | sort -u | tr '\n' ' ')
 if [ "$observed" != "$listed" ]; then
