@@ -87,7 +87,8 @@ case_unreadable_file() {
     expect=either listing=vinkerpo.ini user=other
     # Nothing could be read, so the record was 0.
     check_written() {
-        cmp -s "$work/vinkerpo.ini" <(ini_bytes 0) || e2e_fail "the file does not hold Ennätys=0"
+        cmp -s "$work/vinkerpo.ini" <(ini_bytes "$fresh") ||
+            e2e_fail "the file does not hold Ennätys=$fresh"
     }
     check_refused() {
         cmp -s "$work/vinkerpo.ini" "$aside/original" || e2e_fail "the refused file was changed"
@@ -143,7 +144,8 @@ case_binary_junk() {
     # No entry in the junk: the record was 0, and the section goes at the end.
     check_written() {
         same_prefix "$work/vinkerpo.ini" "$aside/original" || e2e_fail "the junk was changed"
-        tail_is_entry "$work/vinkerpo.ini" 0 || e2e_fail "the file does not end in Ennätys=0"
+        tail_is_entry "$work/vinkerpo.ini" "$fresh" ||
+            e2e_fail "the file does not end in Ennätys=$fresh"
     }
 }
 
@@ -153,7 +155,8 @@ case_nul_bytes() {
     expect=written listing=vinkerpo.ini
     check_written() {
         same_prefix "$work/vinkerpo.ini" "$aside/original" || e2e_fail "the NUL bytes were changed"
-        tail_is_entry "$work/vinkerpo.ini" 0 || e2e_fail "the file does not end in Ennätys=0"
+        tail_is_entry "$work/vinkerpo.ini" "$fresh" ||
+            e2e_fail "the file does not end in Ennätys=$fresh"
     }
 }
 
@@ -190,8 +193,8 @@ case_dangling_link() {
     expect=written listing=vinkerpo.ini
     check_written() {
         [ -L "$work/vinkerpo.ini" ] || e2e_fail "vinkerpo.ini is no longer a symbolic link"
-        cmp -s "$aside/elsewhere/new.ini" <(ini_bytes 0) ||
-            e2e_fail "the link's target was not created with Ennätys=0"
+        cmp -s "$aside/elsewhere/new.ini" <(ini_bytes "$fresh") ||
+            e2e_fail "the link's target was not created with Ennätys=$fresh"
         [ "$(ls -A "$aside/elsewhere")" = new.ini ] ||
             e2e_fail "the target's directory holds $(ls -A "$aside/elsewhere" | tr '\n' ' ')"
     }
@@ -269,6 +272,8 @@ run_case() {
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_GAME_PID/status" 2>/dev/null || echo '?')
     if declare -F during >/dev/null; then during; fi
     sleep 0.2
+    e2e_grab "$main" "$E2E_TMP/before.png"
+    e2e_box "$main" "$E2E_TMP/before.png" record "$E2E_TMP/record-before.png"
 
     # One game: Ctrl, the worm runs into a wall, Return closes the box.
     e2e_key "$main" Left
@@ -279,6 +284,15 @@ run_case() {
     sleep 0.1
     title=$(e2e_title "$main")
     [ "$title" = "$E2E_IDLE_TITLE" ] || e2e_fail "$name: after the game the title is \"$title\""
+    # The first food may lie in the worm's way to the wall. Where the file held no
+    # record, eating it makes the record 1, which the record box then shows.
+    e2e_grab "$main" "$E2E_TMP/after.png"
+    e2e_box "$main" "$E2E_TMP/after.png" record "$E2E_TMP/record-after.png"
+    fresh=0
+    if ! e2e_same "$E2E_TMP/record-before.png" "$E2E_TMP/record-after.png"; then
+        fresh=1
+        e2e_note "$name: the worm ate the food on its way to the wall"
+    fi
 
     quit_ms=$(e2e_now)
     e2e_key "$main" F7
