@@ -5,14 +5,14 @@
 
 namespace vinkerpo {
 
-std::string neljä_numeroa(int n)
+std::string four_digit_text(int n)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%04d", n);
     return text;
 }
 
-int solun_numero(std::string_view four_digits)
+int cell_number(std::string_view four_digits)
 {
     int n = 0;
     for (char ch : four_digits) {
@@ -23,7 +23,7 @@ int solun_numero(std::string_view four_digits)
     return n;
 }
 
-std::string viimeiset_merkit(const std::string &text, std::size_t n)
+std::string last_characters(const std::string &text, std::size_t n)
 {
     std::size_t start = text.size();
     while (n > 0 && start > 0) {

@@ -19,15 +19,15 @@ void Form1::Form_KeyDown(int keycode, int /*shift*/)
     else if (keycode == key::p)
         pause();
     else if (keycode == key::ctrl)
-        pelin_aloitus();
+        start_game();
     else if (keycode == key::f7) {
         ennatys = static_cast<std::int32_t>(std::strtol(c_.Label8.caption().c_str(), nullptr, 10));
-        tallenna_ja_lopeta(std::to_string(ennatys));
+        save_record_and_end(std::to_string(ennatys));
     } else if (keycode == key::space)
         Turbo();
 }
 
-void Form1::pelin_aloitus()
+void Form1::start_game()
 {
     if (!c_.Label6.visible())
         return;
@@ -45,8 +45,8 @@ void Form1::pelin_aloitus()
 
 void Form1::pause()
 {
-    const bool pelissä = !c_.Label6.visible();
-    if (pelissä && !c_.Timer1.enabled()) {
+    const bool in_game = !c_.Label6.visible();
+    if (in_game && !c_.Timer1.enabled()) {
         c_.Timer1.set_enabled(true);
         c_.Timer4.set_enabled(true);
         if (c_.Mii_na.checked())
@@ -56,15 +56,15 @@ void Form1::pause()
         c_.Timer4.set_enabled(false);
         c_.Timer2.set_enabled(false);
     }
-    if (pelissä)
+    if (in_game)
         c_.Timer3.set_enabled(false);
 }
 
 void Form1::Turbo()
 {
-    const int väli = c_.Timer1.interval();
+    const int interval = c_.Timer1.interval();
     const int turbo = tk_.form4.HScroll1.value();
-    if (c_.Timer1.enabled() && väli != turbo) {
+    if (c_.Timer1.enabled() && interval != turbo) {
         c_.Timer1.set_interval(turbo);
         c_.Label11.set_visible(true);
     } else {

@@ -7,42 +7,42 @@ namespace vinkerpo {
 
 namespace {
 // A caption read as a number, as the game reads its displays: the leading number, else 0.
-double luku(const std::string &caption)
+double number_in(const std::string &caption)
 {
     return std::strtod(caption.c_str(), nullptr);
 }
 } // namespace
 
-void Form1::arvo_uusi(int ohita)
+void Form1::arvo_uusi(int skip_cell)
 {
     c_.Label2.set_caption(std::to_string(pisteet));
-    if (luku(c_.Label8.caption()) < pisteet)
+    if (number_in(c_.Label8.caption()) < pisteet)
         c_.Label8.set_caption(std::to_string(pisteet));
     c_.Label8.refresh();
     c_.Label2.refresh();
 
     for (;;) {
         s_.randomize();
-        const int ehdokas = 41 + static_cast<int>(s_.rnd() * 1360);
+        const int candidate = 41 + static_cast<int>(s_.rnd() * 1360);
         // The cell the latest tail step cut is black, but in a tick that eats the tail step cuts
         // it once more: a food there would vanish before the tick ends.
-        if (neljä_numeroa(ehdokas) == hanta)
+        if (four_digit_text(candidate) == hanta)
             continue;
-        if (c_.Shape1.fill(ehdokas) == colour::red)
+        if (c_.Shape1.fill(candidate) == colour::red)
             continue;
         // The head's new cell still reads blue while the tick eats; a food there would vanish
         // under the head. Refuse it too, unless it is the only cell left.
-        if (ehdokas == ohita && muita_vapaita(ohita))
+        if (candidate == skip_cell && another_cell_free(skip_cell))
             continue;
-        c_.Shape1.set_fill(ehdokas, colour::blue);
+        c_.Shape1.set_fill(candidate, colour::blue);
         return;
     }
 }
 
-bool Form1::muita_vapaita(int ohita) const
+bool Form1::another_cell_free(int skip_cell) const
 {
     for (int n = 41; n <= 1400; ++n) {
-        if (n != ohita && neljä_numeroa(n) != hanta && c_.Shape1.fill(n) != colour::red)
+        if (n != skip_cell && four_digit_text(n) != hanta && c_.Shape1.fill(n) != colour::red)
             return true;
     }
     return false;

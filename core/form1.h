@@ -21,11 +21,11 @@ inline constexpr int ctrl = 17, space = 32, p = 80, f7 = 118;
 } // namespace key
 
 // Cell numbers and their four-digit texts ("0041", "0700", "1400").
-std::string neljä_numeroa(int n);
-int solun_numero(std::string_view four_digits);
+std::string four_digit_text(int n);
+int cell_number(std::string_view four_digits);
 
 // The last n characters (not bytes) of a UTF-8 text.
-std::string viimeiset_merkit(const std::string &text, std::size_t n);
+std::string last_characters(const std::string &text, std::size_t n);
 
 class Form1 {
 public:
@@ -61,12 +61,12 @@ public:
     // The game's own procedures.
     void putsaa();
     // Places a food. During the movement tick's eating step the head's new cell is passed as
-    // `ohita` and refused as well; 0 (never drawn) refuses nothing more.
-    void arvo_uusi(int ohita = 0);
+    // `skip_cell` and refused as well; 0 (never drawn) refuses nothing more.
+    void arvo_uusi(int skip_cell = 0);
     void arvo_miina();
     bool katso_seinä(); // true when it ended the game
     void loppu();
-    void pelin_aloitus(); // Ctrl: the game start
+    void start_game(); // Ctrl: the game start
     void pause();
     void Turbo();
     void mene_ylos();
@@ -90,9 +90,9 @@ public:
     std::int32_t ennatys = 0; // record value for the settings file
 
 private:
-    bool muita_vapaita(int ohita) const; // a cell other than `ohita` could take a food
-    void lue_ennätys(); // the last steps of loading: path and record
-    void tallenna_ja_lopeta(const std::string &arvo);
+    bool another_cell_free(int skip_cell) const; // a cell other than `skip_cell` could take a food
+    void read_record(); // the last steps of loading: path and record
+    void save_record_and_end(const std::string &value);
 
     Toolkit tk_;
     Services &s_;
@@ -149,11 +149,11 @@ private:
 
 // All windows of one run, wired to their controls: timer ticks and scroll bar changes reach their
 // handlers. Menu clicks, button clicks, keys and window events are delivered by the binding.
-class Peli {
+class Forms {
 public:
-    explicit Peli(const Toolkit &tk);
-    Peli(const Peli &) = delete; // the wired handlers point into this object
-    Peli &operator=(const Peli &) = delete;
+    explicit Forms(const Toolkit &tk);
+    Forms(const Forms &) = delete; // the wired handlers point into this object
+    Forms &operator=(const Forms &) = delete;
     Form1 form1;
     Form2 form2;
     Form3 form3;

@@ -11,7 +11,7 @@ namespace vinkerpo {
 namespace {
 // A number as the player's desktop shows it: whole numbers bare, fractions with a leading zero
 // and the user's decimal separator, at most 15 significant digits.
-std::string näytettävä(double value, const std::string &separator)
+std::string number_text(double value, const std::string &separator)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
@@ -38,14 +38,14 @@ void Form1::loppu()
     // "Vinkerpo 1.3"), and the game has lasted less than a second: the counters tell that case,
     // since game over leaves them at 0 and only a clock tick moves them.
     const bool clock_ticked = tunnit != 0 || minuutit != 0 || sekunnit != 0;
-    const std::string shown_time = clock_ticked ? viimeiset_merkit(c_.form.title(), 8) : "00:00.00";
-    const std::string viesti = "Mato törmäsi johonkin !\r\rPisteesi  = " + c_.Label2.caption()
-        + "\r\rVaikeustaso = " + näytettävä(c_.Timer1.interval() / 10.0, s_.decimal_separator())
+    const std::string shown_time = clock_ticked ? last_characters(c_.form.title(), 8) : "00:00.00";
+    const std::string message = "Mato törmäsi johonkin !\r\rPisteesi  = " + c_.Label2.caption()
+        + "\r\rVaikeustaso = " + number_text(c_.Timer1.interval() / 10.0, s_.decimal_separator())
         + "\r\r Aikasi =  " + shown_time;
-    s_.message_box(viesti, msgbox::ok_only, "");
+    s_.message_box(message, msgbox::ok_only, "");
 
-    const double taso = std::strtod(tk_.form3.Label1.caption().c_str(), nullptr);
-    c_.Timer1.set_interval(static_cast<int>(std::lround(taso * 10)));
+    const double level = std::strtod(tk_.form3.Label1.caption().c_str(), nullptr);
+    c_.Timer1.set_interval(static_cast<int>(std::lround(level * 10)));
     c_.Label11.set_visible(false);
     c_.Timer3.set_enabled(true);
     c_.Label6.set_visible(true);

@@ -15,11 +15,11 @@ void Form1::Timer3_Timer()
     s_.randomize();
     if (jouto <= 300)
         return;
-    const int solu = 41 + static_cast<int>(s_.rnd() * 1360);
-    const int väri = 1 + static_cast<int>(s_.rnd() * 5);
-    static constexpr Colour värit[]
+    const int cell = 41 + static_cast<int>(s_.rnd() * 1360);
+    const int colour_index = 1 + static_cast<int>(s_.rnd() * 5);
+    static constexpr Colour colours[]
         = { colour::blue, colour::yellow, colour::red, colour::green, colour::magenta };
-    c_.Shape1.set_fill(solu, värit[väri - 1]);
+    c_.Shape1.set_fill(cell, colours[colour_index - 1]);
 }
 
 void Form1::Timer4_Timer()
@@ -36,9 +36,9 @@ void Form1::Timer4_Timer()
     // Hours run from 00 to 24; the wrap comes when the count reaches 25.
     if (tunnit > 24)
         tunnit = 0;
-    char kello[32];
-    std::snprintf(kello, sizeof kello, "%02d:%02d.%02d", tunnit, minuutit, sekunnit);
-    c_.form.set_title(std::string(design::product_title) + std::string(31, ' ') + kello);
+    char clock_text[32];
+    std::snprintf(clock_text, sizeof clock_text, "%02d:%02d.%02d", tunnit, minuutit, sekunnit);
+    c_.form.set_title(std::string(design::product_title) + std::string(31, ' ') + clock_text);
 }
 
 } // namespace vinkerpo

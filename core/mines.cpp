@@ -34,14 +34,14 @@ void Form1::arvo_miina()
 {
     miinoja = static_cast<std::int16_t>(miinoja + 1);
     s_.randomize();
-    const int montako = miinoja;
-    for (int i = 0; i < montako; ++i) {
-        const int ehdokas = 41 + static_cast<int>(s_.rnd() * 1360);
-        const Colour väri = c_.Shape1.fill(ehdokas);
+    const int count = miinoja;
+    for (int i = 0; i < count; ++i) {
+        const int candidate = 41 + static_cast<int>(s_.rnd() * 1360);
+        const Colour colour_index = c_.Shape1.fill(candidate);
         // A draw on the food or the worm ends the whole wave.
-        if (väri == colour::blue || väri == colour::red)
+        if (colour_index == colour::blue || colour_index == colour::red)
             break;
-        c_.Shape1.set_fill(ehdokas, colour::yellow);
+        c_.Shape1.set_fill(candidate, colour::yellow);
     }
 }
 

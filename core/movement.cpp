@@ -48,7 +48,7 @@ void Form1::Timer1_Timer()
             return;
         }
         cells.set_fill(paikka, colour::red);
-        c_.Label7.append_caption(neljä_numeroa(paikka));
+        c_.Label7.append_caption(four_digit_text(paikka));
 
         // The tail follows once the worm has 5 + kasvu cells. In a tick that eats, kasvu has just
         // grown, so this cuts the same entry as the tick before: the tail stays put and the worm
@@ -56,9 +56,9 @@ void Form1::Timer1_Timer()
         if (askel > 16 + 4 * kasvu) {
             const std::size_t s = static_cast<std::size_t>(askel - 19 - 4 * kasvu);
             hanta = c_.Label7.caption().substr(s - 1, 4);
-            const int häntä = solun_numero(hanta);
-            cells.set_fill(häntä, colour::black);
-            cells.set_border(häntä, colour::black);
+            const int tail_cell = cell_number(hanta);
+            cells.set_fill(tail_cell, colour::black);
+            cells.set_border(tail_cell, colour::black);
         }
     } catch (const std::exception &) {
         loppu();

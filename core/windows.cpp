@@ -35,7 +35,7 @@ void Form1::Form_Load()
     miina_aika = 5;
     suunta = 1;
     paikka = 700;
-    lue_ennätys();
+    read_record();
 }
 
 void Form1::Form_GotFocus()
@@ -87,8 +87,8 @@ void Form3::HScroll1_Change()
 void Form3::Command1_Click()
 {
     // The level is taken from the label, which every change of the scroll bar rewrites.
-    const double taso = std::strtod(c_.Label1.caption().c_str(), nullptr);
-    movement_.set_interval(static_cast<int>(std::lround(taso * 10)));
+    const double level = std::strtod(c_.Label1.caption().c_str(), nullptr);
+    movement_.set_interval(static_cast<int>(std::lround(level * 10)));
     c_.form.hide();
 }
 
@@ -131,7 +131,7 @@ void frmSplash::Timer1_Timer()
         c_.form.set_height(h + kutistus + 800);
 }
 
-Peli::Peli(const Toolkit &tk)
+Forms::Forms(const Toolkit &tk)
     : form1(tk)
     , form2(tk.form2)
     , form3(tk.form3, tk.form1.Timer1)

@@ -18,21 +18,21 @@ GameWindows::GameWindows()
     // the same windows. Form2 and the splash are made anew at every load.
     main_ = new MainWindow();
     form3_ = new SettingWindow(SettingWindow::difficulty, [this] {
-        if (peli_)
-            peli_->form3.Command1_Click();
+        if (forms_)
+            forms_->form3.Command1_Click();
     });
     form3_->setObjectName(QStringLiteral("Form3"));
     form4_ = new SettingWindow(SettingWindow::turbo, [this] {
-        if (peli_)
-            peli_->form4.Command1_Click();
+        if (forms_)
+            forms_->form4.Command1_Click();
     });
     form4_->setObjectName(QStringLiteral("Form4"));
 
     form1_window_ = std::make_unique<qt::QtWindow>([this] { return main_.data(); });
     form2_window_ = std::make_unique<qt::QtWindow>([this] {
         return new HelpWindow([this] {
-            if (peli_)
-                peli_->form2.Command1_Click();
+            if (forms_)
+                forms_->form2.Command1_Click();
         });
     });
     form3_window_ = std::make_unique<qt::QtWindow>([this] { return form3_.data(); });
@@ -64,7 +64,7 @@ GameWindows::GameWindows()
     });
 
     design::apply(*toolkit_);
-    peli_ = std::make_unique<Peli>(*toolkit_);
+    forms_ = std::make_unique<Forms>(*toolkit_);
     connect_events();
 }
 
@@ -78,7 +78,7 @@ GameWindows::~GameWindows()
         main_->got_focus = nullptr;
         main_->unload = nullptr;
     }
-    peli_.reset();
+    forms_.reset();
     for (qt::QtWindow *w : { form2_window_.get(), splash_window_.get() })
         delete w->widget();
     delete form3_.data();
@@ -88,7 +88,7 @@ GameWindows::~GameWindows()
 
 void GameWindows::start()
 {
-    peli_->form1.Form_Load();
+    forms_->form1.Form_Load();
 }
 
 MainWindow *GameWindows::main_window() const
@@ -116,7 +116,7 @@ SplashWindow *GameWindows::splash_window() const
 
 void GameWindows::connect_events()
 {
-    Form1 &form1 = peli_->form1;
+    Form1 &form1 = forms_->form1;
     main_->key_down = [&form1](int keycode, int shift) { form1.Form_KeyDown(keycode, shift); };
     main_->got_focus = [&form1] { form1.Form_GotFocus(); };
     main_->unload = [&form1] { form1.Form_Unload(); };

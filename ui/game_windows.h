@@ -31,7 +31,7 @@ public:
     // Timer ticks come once the event loop runs.
     void start();
 
-    Peli &peli() { return *peli_; }
+    Forms &forms() { return *forms_; }
     const Toolkit &toolkit() const { return *toolkit_; }
 
     MainWindow *main_window() const;
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<qt::QtScrollBar> form3_bar_, form4_bar_;
     std::unique_ptr<qt::QtLabel> form3_label_, form4_label_;
     std::unique_ptr<Toolkit> toolkit_;
-    std::unique_ptr<Peli> peli_;
+    std::unique_ptr<Forms> forms_;
     // Ends from outside (signals, the session manager, the display gone, the main window
     // destroyed by another client) run the main window's unload handler.
     std::unique_ptr<EndRequests> end_requests_;

@@ -14,7 +14,7 @@ LoopingGame::LoopingGame()
     toolkit_.form1.load();
     const Toolkit tk = toolkit_.toolkit();
     design::apply(tk);
-    game_ = std::make_unique<Peli>(tk);
+    game_ = std::make_unique<Forms>(tk);
     Form1 &f = game_->form1;
     f.Form_Load();
     f.Velmon_malli_Click();

@@ -24,7 +24,7 @@ private:
     static constexpr int side = 9; // cells along each side of the square
     memory::MemoryToolkit toolkit_;
     std::filesystem::path dir_;
-    std::unique_ptr<Peli> game_;
+    std::unique_ptr<Forms> game_;
     int leg_ = 0;
 };
 

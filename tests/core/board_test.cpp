@@ -47,8 +47,8 @@ TEST(Board, FourDigitTextsRoundTrip)
     const std::pair<int, const char *> cases[]
         = { { 41, "0041" }, { 700, "0700" }, { 1400, "1400" } };
     for (const auto &[n, text] : cases) {
-        EXPECT_EQ(neljä_numeroa(n), text);
-        EXPECT_EQ(solun_numero(text), n);
+        EXPECT_EQ(four_digit_text(n), text);
+        EXPECT_EQ(cell_number(text), n);
     }
 }
 

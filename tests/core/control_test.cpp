@@ -141,7 +141,7 @@ TEST(Control, TurboAfterADifficultyChange)
     ASSERT_EQ(g.mt.Timer1.interval(), 1);
     // OK in the difficulty window during turbo: normal speed, indicator still on.
     g.mt.form3_HScroll1.set_value(8);
-    g.peli->form3.Command1_Click();
+    g.forms->form3.Command1_Click();
     EXPECT_EQ(g.mt.Timer1.interval(), 80);
     EXPECT_TRUE(g.mt.Label11.visible());
     g.key(key::space);
@@ -157,7 +157,7 @@ TEST(Control, ANewTurboValueTakesEffectAtTheNextSpace)
     g.start(1000);
     g.key(key::space);
     g.mt.form4_HScroll1.set_value(3);
-    g.peli->form4.Command1_Click();
+    g.forms->form4.Command1_Click();
     EXPECT_EQ(g.mt.Timer1.interval(), 1);
     g.key(key::space); // 1 differs from the new value 3: turbo stays on at 3
     EXPECT_EQ(g.mt.Timer1.interval(), 3);

@@ -20,10 +20,10 @@ memory::MemoryToolkit &with_design_windows(memory::MemoryToolkit &mt)
 }
 
 // The windows get their design values before the game is wired to them, as at program start.
-std::unique_ptr<Peli> designed(const Toolkit &tk)
+std::unique_ptr<Forms> designed(const Toolkit &tk)
 {
     design::apply(tk);
-    return std::make_unique<Peli>(tk);
+    return std::make_unique<Forms>(tk);
 }
 
 std::filesystem::path fresh_dir()
@@ -45,8 +45,8 @@ double draw_for(int n)
 Game::Game(bool load)
     : dir(fresh_dir())
     , tk(with_design_windows(mt).toolkit())
-    , peli(designed(tk))
-    , f(peli->form1)
+    , forms(designed(tk))
+    , f(forms->form1)
 {
     mt.services.cwd = dir.string();
     if (load)

@@ -44,7 +44,7 @@ public:
 
     memory::MemoryToolkit mt;
     Toolkit tk;
-    std::unique_ptr<Peli> peli;
+    std::unique_ptr<Forms> forms;
     Form1 &f;
 };
 

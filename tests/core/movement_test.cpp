@@ -10,7 +10,7 @@ std::string entries(int first, int last)
 {
     std::string s = "0700";
     for (int n = first; n <= last; ++n)
-        s += neljä_numeroa(n);
+        s += four_digit_text(n);
     return s;
 }
 

@@ -55,7 +55,7 @@ TEST(Dialogs, DifficultyOkSetsTheIntervalFromItsLabelAtOnce)
     g.start(1000);
     g.mt.form3_HScroll1.set_value(25); // stops at its limit
     EXPECT_EQ(g.mt.form3_Label1.caption(), "20");
-    g.peli->form3.Command1_Click();
+    g.forms->form3.Command1_Click();
     EXPECT_EQ(g.mt.Timer1.interval(), 200);
     EXPECT_FALSE(g.mt.form3.visible());
     EXPECT_TRUE(g.mt.form3.loaded());
@@ -89,7 +89,7 @@ TEST(Dialogs, TurboOkOnlyHides)
     g.f.Turbo_asetus_Click();
     g.mt.form4_HScroll1.set_value(9);
     EXPECT_EQ(g.mt.form4_Label1.caption(), "5");
-    g.peli->form4.Command1_Click();
+    g.forms->form4.Command1_Click();
     EXPECT_FALSE(g.mt.form4.visible());
     EXPECT_EQ(g.mt.Timer1.interval(), 50);
 }
@@ -99,7 +99,7 @@ TEST(Dialogs, HelpOkDestroysTheWindowAndOhjeMakesItAnew)
     Game g;
     g.f.Vinkerpon_ohje_Click();
     EXPECT_TRUE(g.mt.form2.visible());
-    g.peli->form2.Command1_Click();
+    g.forms->form2.Command1_Click();
     EXPECT_FALSE(g.mt.form2.loaded());
     g.f.Vinkerpon_ohje_Click();
     EXPECT_TRUE(g.mt.form2.visible());

@@ -482,7 +482,7 @@ private slots:
         QTest::keyClick(form3, Qt::Key_Control);
         QTest::keyClick(form3->HScroll1, Qt::Key_Right);
         QCOMPARE(form3->Label1->text(), QString("7"));
-        QCOMPARE(windows->peli().form1.suunta, 1);
+        QCOMPARE(windows->forms().form1.suunta, 1);
         QVERIFY(windows->toolkit().form1.Label6.visible());
         QVERIFY(!windows->Timer1().enabled());
     }

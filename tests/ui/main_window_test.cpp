@@ -387,9 +387,9 @@ private slots:
     void arrow_turns_the_worm()
     {
         open();
-        QCOMPARE(windows->peli().form1.suunta, 1);
+        QCOMPARE(windows->forms().form1.suunta, 1);
         QTest::keyClick(main, Qt::Key_Up);
-        QCOMPARE(windows->peli().form1.suunta, -40);
+        QCOMPARE(windows->forms().form1.suunta, -40);
     }
 
     void modifiers_change_nothing_data()
@@ -412,12 +412,12 @@ private slots:
         const auto held = Qt::KeyboardModifiers(modifiers);
         const Form1Controls &c = windows->toolkit().form1;
         QTest::keyClick(main, Qt::Key_Up, held);
-        QCOMPARE(windows->peli().form1.suunta, -40);
+        QCOMPARE(windows->forms().form1.suunta, -40);
         QTest::keyClick(main, Qt::Key_Control, held);
         QVERIFY(!c.Label6.visible());
         QVERIFY(c.Timer1.enabled());
         QTest::keyClick(main, Qt::Key_Left, held);
-        QCOMPARE(windows->peli().form1.suunta, 1);
+        QCOMPARE(windows->forms().form1.suunta, 1);
         QTest::keyClick(main, Qt::Key_Space, held);
         QCOMPARE(c.Timer1.interval(), 1);
         QVERIFY(main->label(11)->isVisibleTo(main));

@@ -141,7 +141,7 @@ private slots:
         QVERIFY(!splash->close());
         QVERIFY(splash->isVisible());
         QCOMPARE(windows->splash_window(), splash);
-        QVERIFY(windows->peli().splash.splash_laskuri < 80);
+        QVERIFY(windows->forms().splash.splash_laskuri < 80);
         QVERIFY(windows->toolkit().form1.Label6.visible());
         QVERIFY(!windows->Timer1().enabled());
     }
@@ -163,7 +163,7 @@ private slots:
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *w = windows->splash_window_adapter().widget();
-            samples.push_back({ windows->peli().splash.splash_laskuri, w ? w->geometry() : QRect(),
+            samples.push_back({ windows->forms().splash.splash_laskuri, w ? w->geometry() : QRect(),
                 windows->main_window()->isVisible() });
         });
         watch.start(2);
@@ -172,7 +172,7 @@ private slots:
 
         QVERIFY(!windows->splash_window_adapter().loaded());
         QVERIFY(!windows->splash_Timer1().enabled());
-        const int last_tick = windows->peli().splash.splash_laskuri;
+        const int last_tick = windows->forms().splash.splash_laskuri;
         QCOMPARE(last_tick, 106);
 
         QVERIFY(!samples.empty());
