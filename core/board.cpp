@@ -1,6 +1,7 @@
 // Cells, their four-digit texts, and clearing the board.
 #include "core/form1.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vinkerpo {
@@ -23,6 +24,16 @@ int cell_number(std::string_view four_digits)
     return n;
 }
 
+int interval_for_level(double level)
+{
+    return static_cast<int>(std::lround(level * 10));
+}
+
+double level_of_interval(int interval_ms)
+{
+    return interval_ms / 10.0;
+}
+
 std::string last_characters(const std::string &text, std::size_t n)
 {
     std::size_t start = text.size();
@@ -38,7 +49,7 @@ std::string last_characters(const std::string &text, std::size_t n)
 
 void Form1::putsaa()
 {
-    for (int n = 41; n <= 1400; ++n) {
+    for (int n = board::first_cell; n <= board::last_cell; ++n) {
         c_.Shape1.set_fill(n, colour::black);
         c_.Shape1.set_border(n, colour::black);
     }

@@ -68,7 +68,7 @@ void Form1::Turbo()
         c_.Timer1.set_interval(turbo);
         c_.Label11.set_visible(true);
     } else {
-        c_.Timer1.set_interval(tk_.form3.HScroll1.value() * 10);
+        c_.Timer1.set_interval(interval_for_level(tk_.form3.HScroll1.value()));
         c_.Label11.set_visible(false);
     }
 }

@@ -45,14 +45,14 @@ void apply(const Toolkit &tk)
     f.Velmon_malli.set_checked(false);
 
     // Board cells start black and round; the legend squares are blue and yellow.
-    for (int n = 41; n <= 1400; ++n) {
+    for (int n = board::first_cell; n <= board::last_cell; ++n) {
         f.Shape1.set_fill(n, colour::black);
         f.Shape1.set_border(n, colour::black);
     }
-    f.Shape1.set_fill(0, colour::blue);
-    f.Shape1.set_border(0, colour::blue);
-    f.Shape1.set_fill(1, colour::yellow);
-    f.Shape1.set_border(1, colour::yellow);
+    f.Shape1.set_fill(board::food_legend, colour::blue);
+    f.Shape1.set_border(board::food_legend, colour::blue);
+    f.Shape1.set_fill(board::mine_legend, colour::yellow);
+    f.Shape1.set_border(board::mine_legend, colour::yellow);
 
     // The settings windows hold the difficulty level and the turbo interval for the whole run,
     // so they exist from the start, hidden.

@@ -23,7 +23,7 @@ void Form1::arvo_uusi(int skip_cell)
 
     for (;;) {
         s_.randomize();
-        const int candidate = 41 + static_cast<int>(s_.rnd() * 1360);
+        const int candidate = board::random_cell(s_.rnd());
         // The cell the latest tail step cut is black, but in a tick that eats the tail step cuts
         // it once more: a food there would vanish before the tick ends.
         if (four_digit_text(candidate) == hanta)
@@ -41,7 +41,7 @@ void Form1::arvo_uusi(int skip_cell)
 
 bool Form1::another_cell_free(int skip_cell) const
 {
-    for (int n = 41; n <= 1400; ++n) {
+    for (int n = board::first_cell; n <= board::last_cell; ++n) {
         if (n != skip_cell && four_digit_text(n) != hanta && c_.Shape1.fill(n) != colour::red)
             return true;
     }

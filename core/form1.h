@@ -6,6 +6,7 @@
 // through the toolkit, exactly as the window's own event handlers would.
 #pragma once
 
+#include "platform/key_codes.h"
 #include "platform/toolkit.h"
 
 #include <cstdint>
@@ -14,15 +15,13 @@
 
 namespace vinkerpo {
 
-// Key codes the game reacts to.
-namespace key {
-inline constexpr int left = 37, up = 38, right = 39, down = 40;
-inline constexpr int ctrl = 17, space = 32, p = 80, f7 = 118;
-} // namespace key
-
 // Cell numbers and their four-digit texts ("0041", "0700", "1400").
 std::string four_digit_text(int n);
 int cell_number(std::string_view four_digits);
+
+// The difficulty level and the movement interval: at level n the worm moves every n x 10 ms.
+int interval_for_level(double level);
+double level_of_interval(int interval_ms);
 
 // The last n characters (not bytes) of a UTF-8 text.
 std::string last_characters(const std::string &text, std::size_t n);

@@ -40,12 +40,13 @@ void Form1::loppu()
     const bool clock_ticked = tunnit != 0 || minuutit != 0 || sekunnit != 0;
     const std::string shown_time = clock_ticked ? last_characters(c_.form.title(), 8) : "00:00.00";
     const std::string message = "Mato törmäsi johonkin !\r\rPisteesi  = " + c_.Label2.caption()
-        + "\r\rVaikeustaso = " + number_text(c_.Timer1.interval() / 10.0, s_.decimal_separator())
+        + "\r\rVaikeustaso = "
+        + number_text(level_of_interval(c_.Timer1.interval()), s_.decimal_separator())
         + "\r\r Aikasi =  " + shown_time;
     s_.message_box(message, msgbox::ok_only, "");
 
     const double level = std::strtod(tk_.form3.Label1.caption().c_str(), nullptr);
-    c_.Timer1.set_interval(static_cast<int>(std::lround(level * 10)));
+    c_.Timer1.set_interval(interval_for_level(level));
     c_.Label11.set_visible(false);
     c_.Timer3.set_enabled(true);
     c_.Label6.set_visible(true);

@@ -15,7 +15,7 @@ void Form1::Timer3_Timer()
     s_.randomize();
     if (jouto <= 300)
         return;
-    const int cell = 41 + static_cast<int>(s_.rnd() * 1360);
+    const int cell = board::random_cell(s_.rnd());
     const int colour_index = 1 + static_cast<int>(s_.rnd() * 5);
     static constexpr Colour colours[]
         = { colour::blue, colour::yellow, colour::red, colour::green, colour::magenta };

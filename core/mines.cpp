@@ -36,7 +36,7 @@ void Form1::arvo_miina()
     s_.randomize();
     const int count = miinoja;
     for (int i = 0; i < count; ++i) {
-        const int candidate = 41 + static_cast<int>(s_.rnd() * 1360);
+        const int candidate = board::random_cell(s_.rnd());
         const Colour colour_index = c_.Shape1.fill(candidate);
         // A draw on the food or the worm ends the whole wave.
         if (colour_index == colour::blue || colour_index == colour::red)

@@ -69,13 +69,15 @@ bool Form1::katso_seinä()
 {
     // Out of the left column to the right, or out of the right column to the left: the numbering
     // wraps into the next row, so only the direction tells a wall from a step.
-    for (int i = 80; i <= 1400; i += 40) {
+    const int left_column = board::first_cell + board::columns - 1; // 80, 120, ... 1400
+    for (int i = left_column; i <= board::last_cell; i += board::columns) {
         if (suunta == -1 && paikka == i) {
             loppu();
             return true;
         }
     }
-    for (int i = 41; i <= 1361; i += 40) {
+    const int right_column_end = board::last_cell - board::columns + 1; // 41, 81, ... 1361
+    for (int i = board::first_cell; i <= right_column_end; i += board::columns) {
         if (suunta == 1 && paikka == i) {
             loppu();
             return true;

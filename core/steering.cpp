@@ -9,7 +9,7 @@ namespace vinkerpo {
 void Form1::mene_ylos()
 {
     if (saa_ylos == 1)
-        suunta = -40;
+        suunta = -board::columns;
     saa_alas = 0;
     saa_vasen = 1;
     saa_oikea = 1;
@@ -27,7 +27,7 @@ void Form1::mene_oikealle()
 void Form1::mene_alas()
 {
     if (saa_alas == 1)
-        suunta = 40;
+        suunta = board::columns;
     saa_ylos = 0;
     saa_vasen = 1;
     saa_oikea = 1;

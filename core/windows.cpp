@@ -25,7 +25,7 @@ void Form1::Form_Load()
     tunnit = 0;
     c_.form.set_visible(false);
     tk_.splash.form.show();
-    for (int n = 41; n <= 1400; ++n)
+    for (int n = board::first_cell; n <= board::last_cell; ++n)
         c_.Shape1.make_plain(n);
     saa_alas = 1;
     saa_oikea = 0;
@@ -88,7 +88,7 @@ void Form3::Command1_Click()
 {
     // The level is taken from the label, which every change of the scroll bar rewrites.
     const double level = std::strtod(c_.Label1.caption().c_str(), nullptr);
-    movement_.set_interval(static_cast<int>(std::lround(level * 10)));
+    movement_.set_interval(interval_for_level(level));
     c_.form.hide();
 }
 

@@ -8,6 +8,8 @@
 // Texts are UTF-8. Positions and sizes are twips (1440 to the inch, 15 to a pixel at 96 dpi).
 #pragma once
 
+#include "platform/cell_numbers.h"
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -43,7 +45,7 @@ private:
 class Cells {
 public:
     virtual ~Cells() = default;
-    static bool names_cell(int n) { return n == 0 || n == 1 || (n >= 41 && n <= 1400); }
+    static bool names_cell(int n) { return board::names_cell(n); }
     // Each throws NoSuchCell when n names no cell.
     virtual Colour fill(int n) const = 0;
     virtual void set_fill(int n, Colour c) = 0;

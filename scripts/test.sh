@@ -162,7 +162,7 @@ step_shellcheck() {
 
 step_qt_free() {
     cd "$VK_ROOT"
-    local places=(core records platform/memory platform/toolkit.h platform/random.h) found
+    local places=(core records platform/memory platform/toolkit.h platform/mixing_random.h) found
     for p in "${places[@]}"; do
         if [ ! -e "$p" ]; then
             echo "missing: $p" >&2

@@ -1,6 +1,6 @@
 #include "ui/appearance.h"
 
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 
 #include <QFontMetrics>
 #include <QLabel>

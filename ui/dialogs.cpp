@@ -1,7 +1,7 @@
 #include "ui/dialogs.h"
 
 #include "core/design.h"
-#include "platform/qt/qt_desktop.hpp"
+#include "platform/qt/qt_desktop.h"
 #include "ui/appearance.h"
 
 #include <QCloseEvent>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/form1.h"
-#include "platform/qt/qt_desktop.hpp"
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_toolkit.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/design.h"
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 #include "ui/appearance.h"
 
 #include <QCloseEvent>

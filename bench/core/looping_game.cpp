@@ -21,10 +21,10 @@ LoopingGame::LoopingGame()
     f.Form_KeyDown(key::ctrl, 0);
     // The square runs left from 700, up, right and down again: rows 8..17, columns 19..28. Keep
     // the food well away from it.
-    for (int n = 41; n <= 1400; ++n)
+    for (int n = board::first_cell; n <= board::last_cell; ++n)
         if (toolkit_.Shape1.fill(n) == colour::blue)
             toolkit_.Shape1.set_fill(n, colour::black);
-    toolkit_.Shape1.set_fill(41, colour::blue);
+    toolkit_.Shape1.set_fill(board::first_cell, colour::blue);
 }
 
 LoopingGame::~LoopingGame()

@@ -2,7 +2,7 @@
 // fire timer ticks and answer message boxes by hand, and read back what the game did.
 #pragma once
 
-#include "platform/random.h"
+#include "platform/mixing_random.h"
 #include "platform/toolkit.h"
 
 #include <array>

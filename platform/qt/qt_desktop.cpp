@@ -1,4 +1,4 @@
-#include "platform/qt/qt_desktop.hpp"
+#include "platform/qt/qt_desktop.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

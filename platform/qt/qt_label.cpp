@@ -1,4 +1,4 @@
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 
 #include <QEvent>
 #include <QLabel>

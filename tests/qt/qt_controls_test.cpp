@@ -1,5 +1,5 @@
 // Labels, menu check marks, scroll bars and windows of the Qt binding.
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Message boxes, key codes and the services that are not controls.
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Ends from outside: the signal reaches the handler on the user-interface thread, once, also
 // while a message box waits in its own event loop with the game's timers held.
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 #include "ui/end_requests.h"
 
 #include <QApplication>

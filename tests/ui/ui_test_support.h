@@ -2,7 +2,7 @@
 // a game whose main window is on screen without waiting for the splash.
 #pragma once
 
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_toolkit.h"
 #include "ui/game_windows.h"
 #include "ui/main_window.h"
 

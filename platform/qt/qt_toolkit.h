@@ -2,7 +2,7 @@
 // the adapter below; the game sees only the interfaces of platform/toolkit.h.
 #pragma once
 
-#include "platform/random.h"
+#include "platform/mixing_random.h"
 #include "platform/toolkit.h"
 
 #include <QMargins>
