@@ -1,4 +1,5 @@
 // Vinkerpo, a worm game.
+#include "platform/version.h"
 #include "ui/appearance.h"
 #include "ui/game_windows.h"
 
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr auto help_text = "Käyttö: vinkerpo [valitsimet]\n"
-                           "Vinkerpo 1.3, matopeli.\n"
+                           "Vinkerpo " VINKERPO_VERSION ", matopeli.\n"
                            "\n"
                            "Valitsimet:\n"
                            "  -h, --help     Näytä tämä ohje.\n"
@@ -55,7 +56,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vinkerpo"));
     // The display name follows the application name. Set on its own, Qt would add it to every
     // window title, and the main window's title carries the game clock.
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QStringLiteral(VINKERPO_VERSION));
     QApplication::setWindowIcon(vinkerpo::ui::program_icon());
 
     QCommandLineParser parser;
@@ -86,7 +87,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("Vinkerpo 1.3\n"));
+        print(stdout, QStringLiteral("Vinkerpo " VINKERPO_VERSION "\n"));
         return 0;
     }
 

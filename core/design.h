@@ -3,14 +3,16 @@
 #pragma once
 
 #include "platform/toolkit.h"
+#include "platform/version.h"
 
 #include <string_view>
 
 namespace vinkerpo::design {
 
-inline constexpr std::string_view product_title = "Vinkerpo 1.3";
+inline constexpr std::string_view product_title = "Vinkerpo " VINKERPO_VERSION;
 // The design title: the product title and 26 blanks, 38 characters.
-inline constexpr std::string_view form1_title = "Vinkerpo 1.3                          ";
+inline constexpr std::string_view form1_title
+    = "Vinkerpo " VINKERPO_VERSION "                          ";
 
 // Label6, instructions. The runs of blanks put each phrase on a line of its own at the label's
 // width.
@@ -57,7 +59,7 @@ inline constexpr std::string_view form2_label6
 
 // Splash window texts.
 inline constexpr std::string_view splash_product = "Vinkerpo";
-inline constexpr std::string_view splash_platform = "Versio 1.3";
+inline constexpr std::string_view splash_platform = "Versio " VINKERPO_VERSION;
 inline constexpr std::string_view splash_credit = "Vinkerpon tekijät";
 
 // Sizes in twips.

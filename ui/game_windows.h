@@ -3,7 +3,7 @@
 // their events reach its handlers.
 #pragma once
 
-#include "core/form1.h"
+#include "core/forms.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_toolkit.h"
 

@@ -17,7 +17,7 @@ public:
     Frame *Frame1 = nullptr;
     QLabel *imgLogo = nullptr; // the picture, stretched to fill its box
     QLabel *lblProductName = nullptr; // "Vinkerpo"
-    QLabel *lblPlatform = nullptr; // "Versio 1.3"
+    QLabel *lblPlatform = nullptr; // "Versio" and the version
     QLabel *lblCopyright = nullptr; // the credit line
 
 protected:

@@ -2,7 +2,7 @@
 // its path, so it never grows and never dies, and the trail grows by one entry a tick.
 #pragma once
 
-#include "core/form1.h"
+#include "core/forms.h"
 #include "platform/memory/memory_toolkit.h"
 
 #include <filesystem>

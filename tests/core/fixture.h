@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/design.h"
-#include "core/form1.h"
+#include "core/forms.h"
 #include "platform/memory/memory_toolkit.h"
 
 #include <filesystem>

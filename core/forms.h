@@ -1,0 +1,26 @@
+// Every window of one run.
+#pragma once
+
+#include "core/form1.h"
+#include "core/form2.h"
+#include "core/form3.h"
+#include "core/form4.h"
+#include "core/frm_splash.h"
+
+namespace vinkerpo {
+
+// All windows of one run, wired to their controls: timer ticks and scroll bar changes reach their
+// handlers. Menu clicks, button clicks, keys and window events are delivered by the binding.
+class Forms {
+public:
+    explicit Forms(const Toolkit &tk);
+    Forms(const Forms &) = delete; // the wired handlers point into this object
+    Forms &operator=(const Forms &) = delete;
+    Form1 form1;
+    Form2 form2;
+    Form3 form3;
+    Form4 form4;
+    frmSplash splash;
+};
+
+} // namespace vinkerpo
