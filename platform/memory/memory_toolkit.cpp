@@ -143,13 +143,28 @@ MemoryToolkit::MemoryToolkit()
 Toolkit MemoryToolkit::toolkit()
 {
     return Toolkit {
-        services,
-        Form1Controls { form1, Shape1, Label1, Label2, Label6, Label7, Label8, Label10, Label11,
-            Timer1, Timer2, Timer3, Timer4, Mii_na, Velmon_malli },
-        Form2Controls { form2 },
-        SettingControls { form3, form3_HScroll1, form3_Label1 },
-        SettingControls { form4, form4_HScroll1, form4_Label1 },
-        SplashControls { splash, splash_Timer1 },
+        .services = services,
+        .form1 = Form1Controls {
+            .form = form1,
+            .Shape1 = Shape1,
+            .Label1 = Label1,
+            .Label2 = Label2,
+            .Label6 = Label6,
+            .Label7 = Label7,
+            .Label8 = Label8,
+            .Label10 = Label10,
+            .Label11 = Label11,
+            .Timer1 = Timer1,
+            .Timer2 = Timer2,
+            .Timer3 = Timer3,
+            .Timer4 = Timer4,
+            .Mii_na = Mii_na,
+            .Velmon_malli = Velmon_malli,
+        },
+        .form2 = Form2Controls { .form = form2 },
+        .form3 = SettingControls { .form = form3, .HScroll1 = form3_HScroll1, .Label1 = form3_Label1 },
+        .form4 = SettingControls { .form = form4, .HScroll1 = form4_HScroll1, .Label1 = form4_Label1 },
+        .splash = SplashControls { .form = splash, .Timer1 = splash_Timer1 },
     };
 }
 
