@@ -21,7 +21,7 @@ VK_BUILD_PACKAGES=(
 # window manager for the end-to-end tests, valgrind and the packaging checks
 # (lintian, hardening-check from devscripts, groff and man for the manual page).
 VK_TEST_PACKAGES=(
-    clang clang-format libclang-rt-14-dev shellcheck
+    clang clang-format clang-tidy libclang-rt-14-dev shellcheck
     xvfb xdotool x11-apps x11-utils openbox imagemagick
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db

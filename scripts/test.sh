@@ -122,6 +122,29 @@ step_format() {
     echo "all formatted"
 }
 
+# clang-tidy over every C++ source of the plain build's compile database (the
+# fuzzer is built apart, by fuzz/run.sh, and checked by its own build).
+step_clang_tidy() {
+    cd "$VK_ROOT"
+    local files=() f
+    while read -r f; do
+        case "$f" in
+        fuzz/*) ;;
+        *.cpp) files+=("$VK_ROOT/$f") ;;
+        esac
+    done < <(own_cpp_files)
+    clang-tidy-14 --version | sed -n 's/^ *//p' | head -n 1
+    echo "checking ${#files[@]} files"
+    mkdir -p "$logs"
+    if ! run-clang-tidy-14 -quiet -p "$build" -j "$VK_JOBS" "${files[@]}" \
+        >"$logs/clang-tidy.log" 2>&1; then
+        grep -E '(warning|error):' "$logs/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2
+        echo "clang-tidy found the above (full output in $logs/clang-tidy.log)" >&2
+        return 1
+    fi
+    echo "no findings"
+}
+
 # Every shell script of the repository: the *.sh files and whatever else starts
 # with a shell's #! line (.ci/run, the tests' stand-ins for package tools).
 own_shell_scripts() {
@@ -351,6 +374,11 @@ if [ "$packages_rc" -eq 0 ]; then
         skip_step "Tests, sanitizer build" "the sanitizer build failed"
     fi
     run_step "Formatting (clang-format)" step_format
+    if [ "$plain_rc" -eq 0 ]; then
+        run_step "Static analysis (clang-tidy)" step_clang_tidy
+    else
+        skip_step "Static analysis (clang-tidy)" "the plain build failed"
+    fi
     run_step "Shell scripts (shellcheck)" step_shellcheck
     run_step "No Qt in core, records and the toolkit contract" step_qt_free
     if [ -f "$VK_ROOT/fuzz/run.sh" ]; then

@@ -39,9 +39,8 @@ GameWindows::GameWindows()
     form4_window_ = std::make_unique<qt::QtWindow>([this] { return form4_.data(); });
     splash_window_ = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
 
-    constexpr int shown_labels[] = { 1, 2, 6, 7, 8, 10, 11 };
-    for (std::size_t i = 0; i < form1_labels_.size(); ++i)
-        form1_labels_[i] = std::make_unique<qt::QtLabel>(main_->label(shown_labels[i]));
+    for (const int n : { 1, 2, 6, 7, 8, 10, 11 })
+        form1_labels_[static_cast<std::size_t>(n)] = std::make_unique<qt::QtLabel>(main_->label(n));
     for (auto &timer : timers_)
         timer = std::make_unique<qt::QtTimer>();
     Mii_na_ = std::make_unique<qt::QtMenuItem>(main_->Mii_na);
@@ -51,16 +50,31 @@ GameWindows::GameWindows()
     form4_bar_ = std::make_unique<qt::QtScrollBar>(form4_->HScroll1);
     form4_label_ = std::make_unique<qt::QtLabel>(form4_->Label1);
 
-    toolkit_.reset(new Toolkit {
-        services_,
-        Form1Controls { *form1_window_, *main_->board(), *form1_labels_[0], *form1_labels_[1],
-            *form1_labels_[2], *form1_labels_[3], *form1_labels_[4], *form1_labels_[5],
-            *form1_labels_[6], *timers_[0], *timers_[1], *timers_[2], *timers_[3], *Mii_na_,
-            *Velmon_malli_ },
-        Form2Controls { *form2_window_ },
-        SettingControls { *form3_window_, *form3_bar_, *form3_label_ },
-        SettingControls { *form4_window_, *form4_bar_, *form4_label_ },
-        SplashControls { *splash_window_, *timers_[4] },
+    toolkit_ = std::make_unique<Toolkit>(Toolkit {
+        .services = services_,
+        .form1 = Form1Controls {
+            .form = *form1_window_,
+            .Shape1 = *main_->board(),
+            .Label1 = *form1_labels_[1],
+            .Label2 = *form1_labels_[2],
+            .Label6 = *form1_labels_[6],
+            .Label7 = *form1_labels_[7],
+            .Label8 = *form1_labels_[8],
+            .Label10 = *form1_labels_[10],
+            .Label11 = *form1_labels_[11],
+            .Timer1 = *timers_[0],
+            .Timer2 = *timers_[1],
+            .Timer3 = *timers_[2],
+            .Timer4 = *timers_[3],
+            .Mii_na = *Mii_na_,
+            .Velmon_malli = *Velmon_malli_,
+        },
+        .form2 = Form2Controls { .form = *form2_window_ },
+        .form3 = SettingControls {
+            .form = *form3_window_, .HScroll1 = *form3_bar_, .Label1 = *form3_label_ },
+        .form4 = SettingControls {
+            .form = *form4_window_, .HScroll1 = *form4_bar_, .Label1 = *form4_label_ },
+        .splash = SplashControls { .form = *splash_window_, .Timer1 = *timers_[4] },
     });
 
     design::apply(*toolkit_);

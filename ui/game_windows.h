@@ -62,9 +62,9 @@ private:
     qt::QtServices services_;
     std::unique_ptr<qt::QtWindow> form1_window_, form2_window_, form3_window_, form4_window_,
         splash_window_;
-    // Form1's labels that the game touches: Label1, Label2, Label6, Label7, Label8, Label10,
-    // Label11, in this order.
-    std::array<std::unique_ptr<qt::QtLabel>, 7> form1_labels_;
+    // Form1's labels that the game touches (Label1, Label2, Label6, Label7, Label8, Label10 and
+    // Label11), each at its own number.
+    std::array<std::unique_ptr<qt::QtLabel>, 12> form1_labels_;
     std::array<std::unique_ptr<qt::QtTimer>, 5> timers_;
     std::unique_ptr<qt::QtMenuItem> Mii_na_, Velmon_malli_;
     std::unique_ptr<qt::QtScrollBar> form3_bar_, form4_bar_;

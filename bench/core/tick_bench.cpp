@@ -12,11 +12,12 @@ void BM_MovementTick(benchmark::State &state)
     const auto entries = state.range(0);
     while (game.ticks() < entries)
         game.step();
-    for (auto _ : state)
+    for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         game.step();
     if (game.over())
         state.SkipWithError("the worm died");
-    state.counters["trail_entries"] = static_cast<double>(game.trail().size() / 4);
+    const std::size_t trail_entries = game.trail().size() / 4; // four digits an entry
+    state.counters["trail_entries"] = static_cast<double>(trail_entries);
 }
 // A fixed number of ticks a run, so that each trail stays near its starting length.
 BENCHMARK(BM_MovementTick)
@@ -31,7 +32,7 @@ BENCHMARK(BM_MovementTick)
 void BM_TrailBytesPerTick(benchmark::State &state)
 {
     double per_tick = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         vinkerpo::bench::LoopingGame game;
         while (game.ticks() < 1'000'000)
             game.step();

@@ -33,7 +33,7 @@ struct SeenBox {
 };
 
 // Waits for the modal box, notes what it shows and lets `answer` press something.
-void when_box_opens(SeenBox &seen, std::function<void(QMessageBox *)> answer)
+void when_box_opens(SeenBox &seen, const std::function<void(QMessageBox *)> &answer)
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
