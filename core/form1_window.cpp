@@ -1,12 +1,7 @@
 // The main window itself: made, loaded, focused, and its menu items that open the other windows.
 #include "core/form1.h"
 
-#ifndef VINKERPO_EMAIL
-#define VINKERPO_EMAIL "vinkerpo@example.org"
-#endif
-#ifndef VINKERPO_WEB
-#define VINKERPO_WEB "https://vinkerpo.example.org/"
-#endif
+// The About box's addresses come from the build (VINKERPO_EMAIL and VINKERPO_WEB in CMake).
 
 namespace vinkerpo {
 

@@ -185,7 +185,7 @@ step_shellcheck() {
 
 step_qt_free() {
     cd "$VK_ROOT"
-    local places=(core records platform/memory platform/toolkit.h platform/mixing_random.h) found
+    local places=(core records platform/memory platform/*.h platform/*.h.in platform/*.cpp) found
     for p in "${places[@]}"; do
         if [ ! -e "$p" ]; then
             echo "missing: $p" >&2
@@ -326,8 +326,10 @@ step_debian_package() {
     version=$(/usr/games/vinkerpo --version 2>"$logs/version.err") || rc=1
     cat "$logs/version.err"
     echo "/usr/games/vinkerpo --version: $version"
-    if [ "$version" != "Vinkerpo 1.3" ]; then
-        echo "expected \"Vinkerpo 1.3\"" >&2
+    local expected
+    expected="Vinkerpo $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+    if [ "$version" != "$expected" ]; then
+        echo "expected \"$expected\" (the version of CMakeLists.txt's project line)" >&2
         rc=1
     fi
     desktop-file-validate /usr/share/applications/vinkerpo.desktop || rc=1

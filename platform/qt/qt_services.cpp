@@ -1,3 +1,4 @@
+#include "platform/key_codes.h"
 #include "platform/qt/qt_toolkit.h"
 
 #include <QApplication>
@@ -208,33 +209,33 @@ std::string QtServices::decimal_separator()
 int key_code(int qt_key)
 {
     if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z)
-        return 65 + (qt_key - Qt::Key_A);
+        return key::letter_a + (qt_key - Qt::Key_A);
     if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9)
-        return 48 + (qt_key - Qt::Key_0);
+        return key::digit_0 + (qt_key - Qt::Key_0);
     if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12)
-        return 112 + (qt_key - Qt::Key_F1);
+        return key::f1 + (qt_key - Qt::Key_F1);
     switch (qt_key) {
     case Qt::Key_Left:
-        return 37;
+        return key::left;
     case Qt::Key_Up:
-        return 38;
+        return key::up;
     case Qt::Key_Right:
-        return 39;
+        return key::right;
     case Qt::Key_Down:
-        return 40;
+        return key::down;
     case Qt::Key_Control:
-        return 17;
+        return key::ctrl;
     case Qt::Key_Shift:
-        return 16;
+        return key::shift;
     case Qt::Key_Alt:
-        return 18;
+        return key::alt;
     case Qt::Key_Space:
-        return 32;
+        return key::space;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return key::enter;
     case Qt::Key_Escape:
-        return 27;
+        return key::escape;
     default:
         return 0;
     }

@@ -94,7 +94,7 @@ void Game::start(int food)
 std::vector<int> Game::cells_of(Colour c) const
 {
     std::vector<int> out;
-    for (int n = 41; n <= 1400; ++n)
+    for (int n = board::first_cell; n <= board::last_cell; ++n)
         if (mt.Shape1.fill(n) == c)
             out.push_back(n);
     return out;
