@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vinkerpo, a worm game.
 #include "platform/version.h"
 #include "ui/appearance.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening Debian builds its packages with (dpkg-buildflags with hardening=+all): fortified
 # libc calls, a strong stack protector, format strings checked, a position-independent
 # executable, and read-only relocations bound at start-up. Stack clash and control-flow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells, their four-digit texts, and clearing the board.
 #include "core/form1.h"
 

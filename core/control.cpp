@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: starting, pausing, turbo, steering and quitting. Whether a game is idle, running
 // or paused is read from Label6 and Timer1; turbo is told from normal speed by Timer1's interval.
 #include "core/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as designed: captions, intervals and start values that every binding creates the
 // controls with. The Qt windows and the in-memory windows both take them from here.
 #pragma once

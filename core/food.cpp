@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing a food, and with it showing the score and raising the record.
 #include "core/form1.h"
 

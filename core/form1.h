@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window Form1 and its procedures: the whole game.
 //
 // There is no model behind the board. What lies on a cell is its fill colour, the worm's path is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window itself: made, loaded, focused, and its menu items that open the other windows.
 #include "core/form1.h"
 

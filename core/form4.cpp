@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form4, the turbo window.
 #include "core/form4.h"
 

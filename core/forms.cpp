@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // All windows of one run, wired to their controls.
 #include "core/forms.h"
 

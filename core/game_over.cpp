@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game over: stop, tell the player, and put everything back for the next game.
 #include "core/design.h"
 #include "core/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record between runs: read from vinkerpo.ini at load, written back when the program ends,
 // removed by the record reset.
 #include "core/form1.h"

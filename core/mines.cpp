@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mine game: the countdown beside the board and the waves of yellow mines.
 #include "core/form1.h"
 

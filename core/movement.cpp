@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movement tick. The worm's body is never listed: every head position is appended to the
 // trail text in Label7 as a four-digit entry, and the tail cell to erase is read back from that
 // text at a computed position.

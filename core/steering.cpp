@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four turns. Each one, allowed or not, rewrites three permissions: the opposite turn is
 // barred and the two at right angles are opened. So a refused key still changes what the next
 // key may do, which is how the worm has always steered; and two keys inside one tick can still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzing the profile format: the input is a settings file's bytes. Every name pair below is read,
 // written with several values and removed, and what must hold is checked each time.
 #include "records/profile_file.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the settings-file fuzzer from the records sources and runs it for SECONDS (default 60)
 # from the seed corpus. Exits non-zero on any finding, keeping the build directory with the
 # crashing input in it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns NEWS into the changelog of the Debian package, one entry for each version:
 #   cmake -DNEWS=NEWS -DOUT=changelog -DPACKAGE=vinkerpo -DMAINTAINER="Name <address>" -P ...
 # The maintainer signs each entry. Without one the changelog is NEWS as it stands: only a package

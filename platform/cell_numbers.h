@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the cells of Shape1 are numbered. The board is 40 columns by 34 rows of cells 41..1400,
 // numbered from right to left along each row and rows from the top; the two legend squares
 // beside the score boxes are cells 0 and 1. No other number names a cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key codes the game's handlers receive: the codes its key table was written for. The Qt
 // binding maps Qt's keys onto these; the in-memory binding's tests press them directly.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's random source; the algorithm and the reason for its re-seed are in the header.
 #include "platform/mixing_random.h"
 

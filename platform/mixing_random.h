@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's random source: xoshiro256** whose re-seed mixes a clock reading into the state.
 //
 // Food placement re-seeds before every retry, many times within one clock reading. A re-seed that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window toolkit as the game sees it: a handful of small interfaces.
 //
 // The game keeps no model beside its controls. Cell colours, label captions, timer flags, menu

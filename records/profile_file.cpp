@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/profile_file.h"
 
 #include "records/safe_file.h"

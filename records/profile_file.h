@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer of the profile (INI) file format, behaving as the Windows profile functions
 // do. Texts are the file's own 8-bit bytes (Windows-1252): the game's key is "Enn\xE4tys".
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared set-up for scripts/play.sh and scripts/test.sh: the Debian packages
 # Vinkerpo needs and the CMake configuration of a build directory.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Vinkerpo and starts it.
 # The record file vinkerpo.ini goes to the directory you run this from.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole check of Vinkerpo, as CI runs it: installs what is missing, builds
 # with warnings as errors, runs every test headless (plain build, then an
 # address+undefined sanitizer build), checks the formatting and the Qt-free
@@ -181,6 +182,32 @@ step_shellcheck() {
     echo "checking ${#files[@]} scripts"
     shellcheck --format=gcc "${files[@]}"
     echo "no findings"
+}
+
+# Every source file says its licence in one of its first three lines. Data
+# files (pictures, fuzzer seeds) and the texts that are themselves about the
+# licence or the project are left out.
+step_licence_lines() {
+    cd "$VK_ROOT"
+    local f missing=() count=0
+    while read -r f; do
+        [ -f "$f" ] || continue
+        case "$f" in
+        *.png | *.ini | *.md | LICENSE | NEWS | packaging/copyright) continue ;;
+        esac
+        count=$((count + 1))
+        head -n 3 "$f" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || missing+=("$f")
+    done < <(git ls-files --cached --others --exclude-standard)
+    if [ "$count" -eq 0 ]; then
+        echo "no files found (the check needs a git checkout)" >&2
+        return 1
+    fi
+    if [ "${#missing[@]}" -ne 0 ]; then
+        echo "no SPDX-License-Identifier line at the top of:" >&2
+        printf '    %s\n' "${missing[@]}" >&2
+        return 1
+    fi
+    echo "all $count source files carry GPL-3.0-or-later"
 }
 
 step_qt_free() {
@@ -383,6 +410,7 @@ if [ "$packages_rc" -eq 0 ]; then
     fi
     run_step "Shell scripts (shellcheck)" step_shellcheck
     run_step "No Qt in core, records and the toolkit contract" step_qt_free
+    run_step "Licence lines (SPDX)" step_licence_lines
     if [ -f "$VK_ROOT/fuzz/run.sh" ]; then
         run_step "Fuzzing (${fuzz_seconds} s)" step_fuzz
     else

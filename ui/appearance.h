@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game's windows look like: units, the system colours of the default scheme, the fonts
 // standing in for the old ones, and the labels made from the layout tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window Form2 and the two settings windows Form3 (difficulty) and Form4 (turbo).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends that come from outside the game's windows. The game writes its record when the main window
 // is closed; these paths reach the same handler:
 //

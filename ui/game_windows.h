@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of one run, bound to the game. The windows are created hidden, wrapped in the
 // toolkit's Qt adapters and given their design values; then the game is made on them and
 // their events reach its handlers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frmSplash, the window the player sees first. Its animation timer and tick handler belong to
 // the game; this is only the picture.
 #pragma once

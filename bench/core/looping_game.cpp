@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "looping_game.h"
 
 #include "core/design.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain game on the in-memory toolkit whose worm circles a square for ever: the food lies off
 // its path, so it never grows and never dies, and the trail grows by one entry a tick.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An hour of turbo play at 1 ms a tick, 3,600,000 ticks, steered round a closed loop. Prints the
 // tick cost at the start and at the end and the process's peak memory: the cost stays flat and
 // memory grows by the trail alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one movement tick must not grow with the trail: the trail is appended to and read
 // at one computed position, never copied whole.
 #include "looping_game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well QtTimer keeps its pace: a movement-timer-like load (one cell coloured per tick, so the
 // board repaints one cell) at the intervals the game uses, from turbo 1 ms to level 20's 200 ms.
 // Prints ticks per second against the ideal and the gaps between ticks; a plain precise QTimer at

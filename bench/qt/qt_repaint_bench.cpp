@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one movement tick costs the screen: a typical tick changes two cells (the head turns red,
 // the tail cell black). Prints the painted region and the cells drawn per tick against a full
 // board repaint, and what the hidden trail label costs per tick. Runs offscreen unless

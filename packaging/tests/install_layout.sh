@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built game under several prefixes and checks where the program goes and that the
 # desktop entry starts it by that path: games/ under /usr and /usr/local, bin/ under a prefix of
 # one's own, whatever characters its path has.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page and --help tell the same: the same options, each with the same short and long
 # form, and the exit statuses the program gives are the ones the page lists.
 # Usage: man_page_options.sh PROGRAM MANUAL_PAGE (exits 77, skipped, without groff).

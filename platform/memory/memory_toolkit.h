@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit in memory: every control a plain member. Tests and benchmarks build the game on it,
 // fire timer ticks and answer message boxes by hand, and read back what the game did.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game asks of the desktop around its windows on X11: task bar entries, a border without
 // a title bar, an empty window name, and word when another client destroys a window. Elsewhere
 // (the offscreen platform of the tests, Wayland) each of these does nothing.

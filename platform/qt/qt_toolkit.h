@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit bound to Qt Widgets. ui/ creates the widgets with their layout and wraps each one in
 // the adapter below; the game sees only the interfaces of platform/toolkit.h.
 #pragma once

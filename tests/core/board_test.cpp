@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell numbers, their texts, clearing the board, and what loading leaves on it.
 #include "fixture.h"
 

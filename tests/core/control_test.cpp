@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: start, pause, turbo, and what each key does in each state.
 #include "fixture.h"
 

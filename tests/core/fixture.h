@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole game on the in-memory toolkit, loaded as the program loads it, in a working directory
 // of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing a food: the score and record displays, and which cells a food may take.
 #include "fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game over: the message, the order of its steps, and the state it leaves for the next game.
 #include "fixture.h"
 

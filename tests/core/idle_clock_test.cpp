@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle decoration and the game clock in the title.
 #include "fixture.h"
 

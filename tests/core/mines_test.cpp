@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mine game: the countdown, the waves and the two game styles.
 #include "fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movement tick: trail, tail, growth, collisions and the ways off the board.
 #include "fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record between runs: read at load, written by the three ways out, removed by the reset.
 #include "fixture.h"
 

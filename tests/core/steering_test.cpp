@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning: the permissions that stop a single key from turning the worm straight back.
 #include "fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash, the dialogs, the focus handler and the About box.
 #include "fixture.h"
 

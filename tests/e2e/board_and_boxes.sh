@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The value boxes below the board and a mine on the real board. With the
 # record 5 in vinkerpo.ini the record box shows what the countdown box shows
 # at the start, a "5", and the score box something else, its "0"; after a

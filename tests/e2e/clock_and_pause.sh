@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The title carries the game clock while a game runs; P stops the clock and
 # the worm, and P again lets both go on. The worm is steered round a square
 # (eight ticks a side) so that it lives long enough.

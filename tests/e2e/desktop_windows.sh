@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows as a desktop sees them: which ask to be kept out of the task bar
 # and which Motif functions and decorations they ask for; the splash's frame
 # without a title bar and its empty name; outer frames centred on the screen;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A logout or shutdown (SIGTERM), a closed terminal (SIGHUP) and Ctrl+C in the
 # terminal (SIGINT) end the program as closing its window does: after a game
 # in which the worm ate a food, the record 1 is in vinkerpo.ini and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ends from outside write the record as closing the window does: a SIGTERM
 # while the game-over box, the record reset question or the About box waits,
 # the main window destroyed by another client (xdotool windowclose), and the

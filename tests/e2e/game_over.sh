@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A game without steering runs left from cell 700 into the left wall and ends
 # with the game-over box; Return closes it and the title loses its blanks.
 # An Up arrow pressed while idle sends the next game upwards instead, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A hand-edited vinkerpo.ini, with comments, odd spacing, other programs'
 # sections, mixed letter case and mixed line ends: the record is read from it,
 # and the quit and the record reset change only what they must, byte for byte.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Helpers for the end-to-end tests: each test gets a private X server (Xvfb)
 # with a window manager (openbox), starts the real game in a temporary working

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alt+A opens the "Asetukset" menu; its "Vaikeustaso" item opens the
 # difficulty window, whose OK sets the worm's speed. Opened again during a
 # game, the window leaves the game running, and a click on the main window

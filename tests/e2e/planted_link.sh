@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game run by root from a shared directory (mode 1777, as /tmp) in which
 # another user has planted vinkerpo.ini as a symbolic link to a file of
 # root's: F7 leaves that file and the link as they are, says on stderr in one

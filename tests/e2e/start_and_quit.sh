@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up in an empty directory: the splash window comes first and the main
 # window only after it has gone; the idle board shows its legend; F7 writes
 # the record file and ends the program with exit status 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board widget: where each cell lands on screen, what a cell looks like, which numbers name
 // no cell, and that a change repaints only the cells it touched. Run at several scale factors
 // (QT_SCALE_FACTOR), so every pixel check works in device pixels.

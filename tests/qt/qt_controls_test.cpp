@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels, menu check marks, scroll bars and windows of the Qt binding.
 #include "platform/qt/qt_toolkit.h"
 

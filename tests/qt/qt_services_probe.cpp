@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny program the services test runs as a child: what end_program, beep and the decimal
 // separator do can only be seen from outside the process.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The periodic timer: ticks while enabled, none after disabling (not even one that was already
 // due), one tick for a backlog, nothing while held, and a handler free to change or destroy its
 // own timer. Nothing here measures pace; bench/qt does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file on disk: odd things in its place, links, permissions, and a write that is
 // cut short.
 #include "records/profile_file.h"

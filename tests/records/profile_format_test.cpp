@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile format on a file's bytes: what is read, and what a write or a removal leaves.
 #include "records/profile_file.h"
 

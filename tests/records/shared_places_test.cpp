@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the settings file where other users can write too: links planted by someone else,
 // read-only files, and the temporary files of a write that was killed.
 #include "records/profile_file.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game against a hostile vinkerpo.ini: a directory, a named pipe, an
 # unreadable file, a read-only directory, a 100 MB file of random bytes with
 # the entry at its end, binary junk and NUL bytes, symbolic links (to a file,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A storm of random keys on the real game: arrows, P, Space, Ctrl, letters,
 # digits, function keys (never F7), Return and Escape for the game-over boxes,
 # runs of one key and keys held down long enough for the X server's

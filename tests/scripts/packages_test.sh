@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package logic of scripts/common.sh (what play.sh and test.sh run first)
 # against stand-ins for dpkg-query, apt-cache, apt-get, id and sudo, so the
 # install path is tried on every run, also where everything is installed.

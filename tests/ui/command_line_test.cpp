@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Finnish help, the version, and a clear refusal of anything else,
 // all without opening a window.
 #include <QProcess>

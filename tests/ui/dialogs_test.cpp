@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help, difficulty and turbo windows on the real widgets, wired to the game end to end.
 #include "core/design.h"
 #include "ui/appearance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built: its layout, colours, menus and the events it hands to the game.
 #include "core/design.h"
 #include "ui/appearance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash window: its picture, and the real run that shrinks it away and shows the main
 // window.
 #include "core/design.h"

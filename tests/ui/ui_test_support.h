@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the window tests: pixels of a grabbed widget, the lines a wrapping label shows, and
 // a game whose main window is on screen without waiting for the splash.
 #pragma once
