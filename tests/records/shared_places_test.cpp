@@ -499,7 +499,7 @@ TEST_F(SharedPlace, OnlyOwnLeftoversOfThisFileAreRemoved)
     put(dir + "/.vinkerpo.ini.z9z9z9z9", "x", 0400);
 
     ASSERT_TRUE(write_12(path));
-    kept.push_back("vinkerpo.ini");
+    kept.emplace_back("vinkerpo.ini");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(names_in(dir), kept);
     EXPECT_EQ(contents(linked), "keep");
