@@ -22,13 +22,6 @@ using namespace syscolour;
 // Title bar without any button: the window is left with its OK or by clicking the main window.
 constexpr Qt::WindowFlags no_buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
-// The program hides and destroys these windows itself and never closes them; every close
-// request, from the window system (Alt+F4) or anyone else, is refused.
-void refuse_close(QCloseEvent *event)
-{
-    event->ignore();
-}
-
 // The dialogs have no icon of their own. Without one Qt would give them the program's icon, so
 // they get an empty picture instead.
 QIcon no_icon()
@@ -38,34 +31,11 @@ QIcon no_icon()
     return QIcon(empty);
 }
 
-// Return and keypad Enter press the window's OK, wherever the focus is in it, as on every
-// desktop; the button is drawn as the default one.
-bool presses_ok(QKeyEvent *event, QPushButton *ok)
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    ok->click();
-    return true;
-}
-
-QPushButton *make_button(QWidget *parent, const QRect &geometry, std::function<void()> clicked)
-{
-    auto *button = new QPushButton(QStringLiteral("OK"), parent);
-    button->setGeometry(geometry);
-    button->setDefault(true);
-    QObject::connect(button, &QPushButton::clicked, button, [clicked = std::move(clicked)] {
-        if (clicked)
-            clicked();
-    });
-    return button;
-}
-
 } // namespace
 
 // A dialog window without a task bar entry of its own.
 HelpWindow::HelpWindow(std::function<void()> ok_clicked)
-    : QWidget(nullptr, Qt::Dialog | no_buttons)
-    , background_(button_text)
+    : OkDialog(button_text, Qt::Dialog | no_buttons)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(text(design::form2_title));
@@ -80,28 +50,14 @@ HelpWindow::HelpWindow(std::function<void()> ok_clicked)
     Label2 = make_label(this, design::form2_label2, twips(360, 1800, 3855, 615), look);
     Label5 = make_label(this, design::form2_label5, twips(360, 2520, 1095, 255), look);
     Label6 = make_label(this, design::form2_label6, twips(360, 2880, 2055, 855), look);
-    Command1 = make_button(this, twips(1680, 3840, 1215, 375), std::move(ok_clicked));
-    Command1->setObjectName(QStringLiteral("Command1"));
+    make_ok_button(this, twips(1680, 3840, 1215, 375), std::move(ok_clicked));
     Command1->setFocus();
 }
 
-void HelpWindow::closeEvent(QCloseEvent *event)
-{
-    refuse_close(event);
-}
-void HelpWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!presses_ok(event, Command1))
-        QWidget::keyPressEvent(event);
-}
 // Before every map: the window manager forgets the state each time the window is hidden.
 void HelpWindow::showEvent(QShowEvent *)
 {
     qt::desktop::skip_taskbar(this);
-}
-void HelpWindow::paintEvent(QPaintEvent *)
-{
-    background_.paint(this);
 }
 
 const SettingWindow::Design SettingWindow::difficulty { design::form3_title, window_text, "",
@@ -110,8 +66,7 @@ const SettingWindow::Design SettingWindow::turbo { design::form4_title, menu_tex
     active_title_text, design::form4_min, design::form4_max, true };
 
 SettingWindow::SettingWindow(const Design &d, std::function<void()> ok_clicked)
-    : QWidget(nullptr, Qt::Window | no_buttons)
-    , background_(d.background)
+    : OkDialog(d.background, Qt::Window | no_buttons)
 {
     setWindowTitle(text(d.title));
     setWindowIcon(no_icon());
@@ -137,22 +92,8 @@ SettingWindow::SettingWindow(const Design &d, std::function<void()> ok_clicked)
     if (d.bar_on_window)
         HScroll1->raise();
 
-    Command1 = make_button(Frame1, twips(1680, 240, 615, 375), std::move(ok_clicked));
+    make_ok_button(Frame1, twips(1680, 240, 615, 375), std::move(ok_clicked));
     HScroll1->setFocus();
-}
-
-void SettingWindow::closeEvent(QCloseEvent *event)
-{
-    refuse_close(event);
-}
-void SettingWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!presses_ok(event, Command1))
-        QWidget::keyPressEvent(event);
-}
-void SettingWindow::paintEvent(QPaintEvent *)
-{
-    background_.paint(this);
 }
 
 } // namespace vinkerpo::ui

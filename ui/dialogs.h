@@ -2,9 +2,7 @@
 // The help window Form2 and the two settings windows Form3 (difficulty) and Form4 (turbo).
 #pragma once
 
-#include "ui/appearance.h"
-
-#include <QWidget>
+#include "ui/fixed_window.h"
 
 #include <functional>
 #include <string_view>
@@ -17,7 +15,7 @@ namespace vinkerpo::ui {
 
 // Form2: how both game styles are played and which keys do what. Its OK destroys it; the next
 // "Ohje" makes a new one.
-class HelpWindow final : public QWidget {
+class HelpWindow final : public OkDialog {
 public:
     explicit HelpWindow(std::function<void()> ok_clicked);
 
@@ -27,21 +25,14 @@ public:
     QLabel *Label4 = nullptr; // heading "MIINA MATO"
     QLabel *Label5 = nullptr; // heading "NÄPPÄIMET"
     QLabel *Label6 = nullptr; // the key list, a four-line table
-    QPushButton *Command1 = nullptr; // OK
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-
-private:
-    Background background_;
 };
 
 // Form3 and Form4 look alike: a value label, a scroll bar and OK in a frame. They hold the
 // difficulty level and the turbo interval for the whole run, so they are only ever hidden.
-class SettingWindow final : public QWidget {
+class SettingWindow final : public OkDialog {
 public:
     struct Design {
         std::string_view title;
@@ -61,15 +52,6 @@ public:
     Frame *Frame1 = nullptr;
     QLabel *Label1 = nullptr; // the value as text
     QScrollBar *HScroll1 = nullptr; // the setting itself
-    QPushButton *Command1 = nullptr; // OK
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Background background_;
 };
 
 } // namespace vinkerpo::ui

@@ -16,8 +16,7 @@ using namespace syscolour;
 // height, which the animation shrinks, is the client height and the frame's. It takes no focus:
 // nothing in it answers a key.
 SplashWindow::SplashWindow()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
-    , background_(window_text)
+    : FixedWindow(window_text, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("frmSplash"));
     // Not a fixed size: the animation makes the window lower and lower.
@@ -58,17 +57,6 @@ void SplashWindow::showEvent(QShowEvent *)
     qt::desktop::border_without_title(this);
     qt::desktop::clear_window_name(this);
     qt::desktop::skip_taskbar(this);
-}
-
-void SplashWindow::paintEvent(QPaintEvent *)
-{
-    background_.paint(this);
-}
-
-// The animation destroys the window; nothing closes it.
-void SplashWindow::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
 }
 
 } // namespace vinkerpo::ui

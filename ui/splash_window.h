@@ -3,15 +3,13 @@
 // the game; this is only the picture.
 #pragma once
 
-#include "ui/appearance.h"
-
-#include <QWidget>
+#include "ui/fixed_window.h"
 
 class QLabel;
 
 namespace vinkerpo::ui {
 
-class SplashWindow final : public QWidget {
+class SplashWindow final : public FixedWindow {
 public:
     SplashWindow();
 
@@ -23,12 +21,7 @@ public:
 
 protected:
     // Keys and clicks do nothing, and the splash cannot be closed early.
-    void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-
-private:
-    Background background_;
 };
 
 } // namespace vinkerpo::ui

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the dialogs and the splash share: windows that only the program puts away, painted in one
+// fixed colour, and for the dialogs an OK button that Return presses.
+#pragma once
+
+#include "ui/appearance.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace vinkerpo::ui {
+
+// Every close request (Alt+F4, a window manager's button, anyone else's) is refused: the program
+// hides or destroys these windows itself.
+class FixedWindow : public QWidget {
+public:
+    FixedWindow(QRgb background, Qt::WindowFlags flags);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Background background_;
+};
+
+// A dialog left with its OK. Return and keypad Enter press OK wherever the focus is in it, as on
+// every desktop; the button is drawn as the default one.
+class OkDialog : public FixedWindow {
+public:
+    using FixedWindow::FixedWindow;
+
+    QPushButton *Command1 = nullptr; // OK
+
+protected:
+    // Makes Command1 at `geometry` in `parent`; a click runs `clicked`.
+    void make_ok_button(QWidget *parent, const QRect &geometry, std::function<void()> clicked);
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace vinkerpo::ui
