@@ -10,8 +10,9 @@
 
 namespace vinkerpo {
 
-// All windows of one run, wired to their controls: timer ticks and scroll bar changes reach their
-// handlers. Menu clicks, button clicks, keys and window events are delivered by the binding.
+// All windows of one run, and the one place where every event of their controls is given its
+// handler: timer ticks, scroll bar changes, menu and button clicks, and the main window's keys,
+// activation and closing. The bindings only deliver the events.
 class Forms {
 public:
     explicit Forms(const Toolkit &tk);

@@ -85,6 +85,15 @@ public:
     virtual ~MenuItem() = default;
     virtual bool checked() const = 0;
     virtual void set_checked(bool on) = 0;
+    // A click runs the handler, which finds the check mark as it was before the click.
+    virtual void on_click(std::function<void()> handler) = 0;
+};
+
+// A push button: a dialog's OK.
+class Button {
+public:
+    virtual ~Button() = default;
+    virtual void on_click(std::function<void()> handler) = 0;
 };
 
 class ScrollBar {
@@ -112,6 +121,14 @@ public:
     // whole pixels); reading it back gives what the window really has.
     virtual int height() const = 0;
     virtual void set_height(int twips) = 0;
+
+    // The window's own events: a key pressed in it or in any of its controls (the key code and
+    // the shift mask, 1 Shift, 2 Ctrl, 4 Alt), the window becoming the active one, and its
+    // closing, by the user or by the program being ended from outside. The game wires them for
+    // the main window only.
+    virtual void on_key_down(std::function<void(int keycode, int shift)> handler) = 0;
+    virtual void on_got_focus(std::function<void()> handler) = 0;
+    virtual void on_unload(std::function<void()> handler) = 0;
 };
 
 // Message box flags and answers, with the values the game's texts were written for.
@@ -161,10 +178,17 @@ struct Form1Controls {
     Timer &Timer4; // game clock, 1 s
     MenuItem &Mii_na; // "Miina Mato": the mine game
     MenuItem &Velmon_malli; // "Velmo Mato": the plain game
+    MenuItem &Vai_keustaso; // "Vaikeustaso": opens Form3
+    MenuItem &Turbo_asetus; // "Turbo": opens Form4
+    MenuItem &Ennätyksen_nollaus; // "Ennätyksen nollaus": the record reset
+    MenuItem &Lo_petus; // "Lopetus": quit
+    MenuItem &Vinkerpon_ohje; // "Ohje": opens Form2
+    MenuItem &Oh_jelmasta; // "Ohjelmasta": the About box
 };
 
 struct Form2Controls {
     Window &form; // the help window
+    Button &Command1; // OK
 };
 
 // The difficulty window Form3 and the turbo window Form4 look alike.
@@ -172,6 +196,7 @@ struct SettingControls {
     Window &form;
     ScrollBar &HScroll1; // the setting itself
     Label &Label1; // its value as text
+    Button &Command1; // OK
 };
 
 struct SplashControls {

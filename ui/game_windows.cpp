@@ -18,24 +18,14 @@ GameWindows::GameWindows()
     // Form1, Form3 and Form4 are made once and kept for the whole run; their factories hand out
     // the same windows. Form2 and the splash are made anew at every load.
     main_ = new MainWindow();
-    form3_ = new SettingWindow(SettingWindow::difficulty, [this] {
-        if (forms_)
-            forms_->form3.Command1_Click();
-    });
+    form3_ = new SettingWindow(SettingWindow::difficulty, [this] { form3_ok_.click(); });
     form3_->setObjectName(QStringLiteral("Form3"));
-    form4_ = new SettingWindow(SettingWindow::turbo, [this] {
-        if (forms_)
-            forms_->form4.Command1_Click();
-    });
+    form4_ = new SettingWindow(SettingWindow::turbo, [this] { form4_ok_.click(); });
     form4_->setObjectName(QStringLiteral("Form4"));
 
     form1_window_ = std::make_unique<qt::QtWindow>([this] { return main_.data(); });
-    form2_window_ = std::make_unique<qt::QtWindow>([this] {
-        return new HelpWindow([this] {
-            if (forms_)
-                forms_->form2.Command1_Click();
-        });
-    });
+    form2_window_ = std::make_unique<qt::QtWindow>(
+        [this] { return new HelpWindow([this] { form2_ok_.click(); }); });
     form3_window_ = std::make_unique<qt::QtWindow>([this] { return form3_.data(); });
     form4_window_ = std::make_unique<qt::QtWindow>([this] { return form4_.data(); });
     splash_window_ = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
@@ -46,6 +36,14 @@ GameWindows::GameWindows()
         timer = std::make_unique<qt::QtTimer>();
     Mii_na_ = std::make_unique<qt::QtMenuItem>(main_->Mii_na);
     Velmon_malli_ = std::make_unique<qt::QtMenuItem>(main_->Velmon_malli);
+    const auto command
+        = [](QAction *action) { return std::make_unique<qt::QtMenuItem>(action, false); };
+    Vai_keustaso_ = command(main_->Vai_keustaso);
+    Turbo_asetus_ = command(main_->Turbo_asetus);
+    Ennätyksen_nollaus_ = command(main_->Ennätyksen_nollaus);
+    Lo_petus_ = command(main_->Lo_petus);
+    Vinkerpon_ohje_ = command(main_->Vinkerpon_ohje);
+    Oh_jelmasta_ = command(main_->Oh_jelmasta);
     form3_bar_ = std::make_unique<qt::QtScrollBar>(form3_->HScroll1);
     form3_label_ = std::make_unique<qt::QtLabel>(form3_->Label1);
     form4_bar_ = std::make_unique<qt::QtScrollBar>(form4_->HScroll1);
@@ -69,12 +67,26 @@ GameWindows::GameWindows()
             .Timer4 = *timers_[3],
             .Mii_na = *Mii_na_,
             .Velmon_malli = *Velmon_malli_,
+            .Vai_keustaso = *Vai_keustaso_,
+            .Turbo_asetus = *Turbo_asetus_,
+            .Ennätyksen_nollaus = *Ennätyksen_nollaus_,
+            .Lo_petus = *Lo_petus_,
+            .Vinkerpon_ohje = *Vinkerpon_ohje_,
+            .Oh_jelmasta = *Oh_jelmasta_,
         },
-        .form2 = Form2Controls { .form = *form2_window_ },
+        .form2 = Form2Controls { .form = *form2_window_, .Command1 = form2_ok_ },
         .form3 = SettingControls {
-            .form = *form3_window_, .HScroll1 = *form3_bar_, .Label1 = *form3_label_ },
+            .form = *form3_window_,
+            .HScroll1 = *form3_bar_,
+            .Label1 = *form3_label_,
+            .Command1 = form3_ok_,
+        },
         .form4 = SettingControls {
-            .form = *form4_window_, .HScroll1 = *form4_bar_, .Label1 = *form4_label_ },
+            .form = *form4_window_,
+            .HScroll1 = *form4_bar_,
+            .Label1 = *form4_label_,
+            .Command1 = form4_ok_,
+        },
         .splash = SplashControls { .form = *splash_window_, .Timer1 = *timers_[4] },
     });
 
@@ -129,19 +141,21 @@ SplashWindow *GameWindows::splash_window() const
     return static_cast<SplashWindow *>(splash_window_->widget());
 }
 
+// What reaches the game from the window system, beyond the controls' own events (which Forms
+// wired): the main window's keys, activation and closing, and the ends from outside.
 void GameWindows::connect_events()
 {
-    Form1 &form1 = forms_->form1;
-    main_->key_down = [&form1](int keycode, int shift) { form1.Form_KeyDown(keycode, shift); };
-    main_->got_focus = [&form1] { form1.Form_GotFocus(); };
-    main_->unload = [&form1] { form1.Form_Unload(); };
+    qt::QtWindow &form1 = *form1_window_;
+    main_->key_down = [&form1](int keycode, int shift) { form1.key_down(keycode, shift); };
+    main_->got_focus = [&form1] { form1.got_focus(); };
+    main_->unload = [&form1] { form1.unload_requested(); };
 
-    end_requests_ = std::make_unique<EndRequests>([&form1] { form1.Form_Unload(); },
+    end_requests_ = std::make_unique<EndRequests>([&form1] { form1.unload_requested(); },
         [this, &form1] {
             // Qt leaves through exit(1) when the display connection breaks; the record is
             // written first, and the program still ends with that status.
             services_.set_exit_status(1);
-            form1.Form_Unload();
+            form1.unload_requested();
         });
     main_destroyed_
         = std::make_unique<qt::desktop::DestroyWatch>(main_, [this] { end_requests_->request(); });
@@ -151,32 +165,7 @@ void GameWindows::connect_events()
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QObject::connect(
             app, &QGuiApplication::commitDataRequest, main_,
-            [&form1](QSessionManager &) { form1.save_record(); }, Qt::DirectConnection);
-
-    const struct {
-        QAction *action;
-        void (Form1::*handler)();
-    } items[] = {
-        { main_->Mii_na, &Form1::Mii_na_Click },
-        { main_->Velmon_malli, &Form1::Velmon_malli_Click },
-        { main_->Vai_keustaso, &Form1::Vai_keustaso_Click },
-        { main_->Turbo_asetus, &Form1::Turbo_asetus_Click },
-        { main_->Ennätyksen_nollaus, &Form1::Ennätyksen_nollaus_Click },
-        { main_->Lo_petus, &Form1::Lo_petus_Click },
-        { main_->Vinkerpon_ohje, &Form1::Vinkerpon_ohje_Click },
-        { main_->Oh_jelmasta, &Form1::Oh_jelmasta_Click },
-    };
-    for (const auto &item : items) {
-        QAction *action = item.action;
-        const auto handler = item.handler;
-        QObject::connect(action, &QAction::triggered, main_, [&form1, action, handler](bool on) {
-            // Qt has already toggled a checkable item. The handler sets the check marks itself
-            // and must find them as they were before the click, so the toggle is undone first.
-            if (action->isCheckable())
-                action->setChecked(!on);
-            (form1.*handler)();
-        });
-    }
+            [this](QSessionManager &) { forms_->form1.save_record(); }, Qt::DirectConnection);
 }
 
 } // namespace vinkerpo::ui

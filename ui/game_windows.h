@@ -67,7 +67,9 @@ private:
     // Label11), each at its own number.
     std::array<std::unique_ptr<qt::QtLabel>, 12> form1_labels_;
     std::array<std::unique_ptr<qt::QtTimer>, 5> timers_;
-    std::unique_ptr<qt::QtMenuItem> Mii_na_, Velmon_malli_;
+    std::unique_ptr<qt::QtMenuItem> Mii_na_, Velmon_malli_, Vai_keustaso_, Turbo_asetus_,
+        Ennätyksen_nollaus_, Lo_petus_, Vinkerpon_ohje_, Oh_jelmasta_;
+    qt::QtButton form2_ok_, form3_ok_, form4_ok_;
     std::unique_ptr<qt::QtScrollBar> form3_bar_, form4_bar_;
     std::unique_ptr<qt::QtLabel> form3_label_, form4_label_;
     std::unique_ptr<Toolkit> toolkit_;

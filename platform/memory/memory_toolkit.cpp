@@ -141,6 +141,41 @@ MemoryToolkit::MemoryToolkit()
         t->program_ended = &services.ended;
 }
 
+namespace {
+template<class Handler, class... Args> bool run(const Handler &handler, Args... args)
+{
+    if (!handler)
+        return false;
+    handler(args...);
+    return true;
+}
+} // namespace
+
+bool MemoryMenuItem::click() const
+{
+    return run(handler_);
+}
+
+bool MemoryButton::click() const
+{
+    return run(handler_);
+}
+
+bool MemoryWindow::press_key(int keycode, int shift) const
+{
+    return run(key_down_, keycode, shift);
+}
+
+bool MemoryWindow::activate() const
+{
+    return run(got_focus_);
+}
+
+bool MemoryWindow::close() const
+{
+    return run(unload_);
+}
+
 Toolkit MemoryToolkit::toolkit()
 {
     return Toolkit {
@@ -161,10 +196,26 @@ Toolkit MemoryToolkit::toolkit()
             .Timer4 = Timer4,
             .Mii_na = Mii_na,
             .Velmon_malli = Velmon_malli,
+            .Vai_keustaso = Vai_keustaso,
+            .Turbo_asetus = Turbo_asetus,
+            .Ennätyksen_nollaus = Ennätyksen_nollaus,
+            .Lo_petus = Lo_petus,
+            .Vinkerpon_ohje = Vinkerpon_ohje,
+            .Oh_jelmasta = Oh_jelmasta,
         },
-        .form2 = Form2Controls { .form = form2 },
-        .form3 = SettingControls { .form = form3, .HScroll1 = form3_HScroll1, .Label1 = form3_Label1 },
-        .form4 = SettingControls { .form = form4, .HScroll1 = form4_HScroll1, .Label1 = form4_Label1 },
+        .form2 = Form2Controls { .form = form2, .Command1 = form2_Command1 },
+        .form3 = SettingControls {
+            .form = form3,
+            .HScroll1 = form3_HScroll1,
+            .Label1 = form3_Label1,
+            .Command1 = form3_Command1,
+        },
+        .form4 = SettingControls {
+            .form = form4,
+            .HScroll1 = form4_HScroll1,
+            .Label1 = form4_Label1,
+            .Command1 = form4_Command1,
+        },
         .splash = SplashControls { .form = splash, .Timer1 = splash_Timer1 },
     };
 }

@@ -71,9 +71,22 @@ class MemoryMenuItem final : public MenuItem {
 public:
     bool checked() const override { return checked_; }
     void set_checked(bool on) override { checked_ = on; }
+    void on_click(std::function<void()> handler) override { handler_ = std::move(handler); }
+    // Clicks the item as the player would; returns whether a handler ran.
+    bool click() const;
 
 private:
     bool checked_ = false;
+    std::function<void()> handler_;
+};
+
+class MemoryButton final : public Button {
+public:
+    void on_click(std::function<void()> handler) override { handler_ = std::move(handler); }
+    bool click() const; // returns whether a handler ran
+
+private:
+    std::function<void()> handler_;
 };
 
 class MemoryScrollBar final : public ScrollBar {
@@ -103,6 +116,18 @@ public:
     void set_title(std::string text) override { title_ = std::move(text); }
     int height() const override { return height_; }
     void set_height(int twips) override;
+    void on_key_down(std::function<void(int, int)> handler) override
+    {
+        key_down_ = std::move(handler);
+    }
+    void on_got_focus(std::function<void()> handler) override { got_focus_ = std::move(handler); }
+    void on_unload(std::function<void()> handler) override { unload_ = std::move(handler); }
+
+    // The window system's events, as the player or the desktop makes them; each returns whether
+    // a handler ran.
+    bool press_key(int keycode, int shift = 0) const;
+    bool activate() const;
+    bool close() const;
 
     int loads = 0; // times created
     int unloads = 0; // times destroyed
@@ -115,6 +140,8 @@ private:
     bool visible_ = false;
     std::string title_;
     int height_ = 0;
+    std::function<void(int, int)> key_down_;
+    std::function<void()> got_focus_, unload_;
 };
 
 struct ShownBox {
@@ -167,11 +194,15 @@ public:
     MemoryCells Shape1;
     MemoryLabel Label1, Label2, Label6, Label7, Label8, Label10, Label11;
     MemoryTimer Timer1, Timer2, Timer3, Timer4;
-    MemoryMenuItem Mii_na, Velmon_malli;
+    MemoryMenuItem Mii_na, Velmon_malli, Vai_keustaso, Turbo_asetus, Ennätyksen_nollaus, Lo_petus,
+        Vinkerpon_ohje, Oh_jelmasta;
+    MemoryButton form2_Command1;
     MemoryScrollBar form3_HScroll1 { 1, 20 };
     MemoryLabel form3_Label1;
+    MemoryButton form3_Command1;
     MemoryScrollBar form4_HScroll1 { 1, 5 };
     MemoryLabel form4_Label1;
+    MemoryButton form4_Command1;
     MemoryTimer splash_Timer1;
 };
 

@@ -73,11 +73,32 @@ private:
 
 } // namespace
 
-QtMenuItem::QtMenuItem(QAction *action)
+QtMenuItem::QtMenuItem(QAction *action, bool check_mark)
     : action_(action)
 {
     if (action)
-        action->setCheckable(true);
+        action->setCheckable(check_mark);
+}
+
+void QtMenuItem::on_click(std::function<void()> handler)
+{
+    if (!action_)
+        return;
+    QAction *action = action_;
+    QObject::connect(action, &QAction::triggered, action, [action, handler](bool on) {
+        // Qt has already toggled a checkable item. The handler sets the check marks itself and
+        // must find them as they were before the click, so the toggle is undone first.
+        if (action->isCheckable())
+            action->setChecked(!on);
+        if (handler)
+            handler();
+    });
+}
+
+void QtButton::click() const
+{
+    if (handler_)
+        handler_();
 }
 
 bool QtMenuItem::checked() const
@@ -240,6 +261,24 @@ void QtWindow::set_height(int twips)
             w->setMinimumHeight(client);
         w->resize(w->width(), client);
     }
+}
+
+void QtWindow::key_down(int keycode, int shift) const
+{
+    if (key_down_)
+        key_down_(keycode, shift);
+}
+
+void QtWindow::got_focus() const
+{
+    if (got_focus_)
+        got_focus_();
+}
+
+void QtWindow::unload_requested() const
+{
+    if (unload_)
+        unload_();
 }
 
 QWidget *QtWindow::widget() const

@@ -154,12 +154,25 @@ private:
 
 class QtMenuItem final : public MenuItem {
 public:
-    explicit QtMenuItem(QAction *action);
+    // A game style item carries a check mark; a command item (the other six) does not.
+    explicit QtMenuItem(QAction *action, bool check_mark = true);
     bool checked() const override;
     void set_checked(bool on) override;
+    void on_click(std::function<void()> handler) override;
 
 private:
     QPointer<QAction> action_;
+};
+
+// A dialog's OK. The dialog widgets are made anew at times (Form2 at every load), so the widget
+// reports its click here rather than the adapter watching one button.
+class QtButton final : public Button {
+public:
+    void on_click(std::function<void()> handler) override { handler_ = std::move(handler); }
+    void click() const; // the widget's OK was pressed
+
+private:
+    std::function<void()> handler_;
 };
 
 // The change handler runs when the value has changed: after an arrow or track click, a keyboard
@@ -198,12 +211,26 @@ public:
     void set_title(std::string text) override;
     int height() const override; // outer height, frame included, in twips
     void set_height(int twips) override; // keeps the top edge; the bottom edge moves
+    void on_key_down(std::function<void(int, int)> handler) override
+    {
+        key_down_ = std::move(handler);
+    }
+    void on_got_focus(std::function<void()> handler) override { got_focus_ = std::move(handler); }
+    void on_unload(std::function<void()> handler) override { unload_ = std::move(handler); }
     QWidget *widget() const; // nullptr while not loaded
+
+    // The widget's events, reported by the widget (or, for the end, by whoever ends the
+    // program) and run by the handlers the game gave. A handler may end the program.
+    void key_down(int keycode, int shift) const;
+    void got_focus() const;
+    void unload_requested() const;
 
     int loads() const { return loads_; } // windows made by the factory so far
 
 private:
     std::function<QWidget *()> factory_;
+    std::function<void(int, int)> key_down_;
+    std::function<void()> got_focus_, unload_;
     QPointer<QWidget> widget_;
     int loads_ = 0;
     QMargins assumed_frame_; // the frame the centring at load reckoned with

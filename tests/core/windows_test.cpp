@@ -123,5 +123,83 @@ TEST(Dialogs, AboutBox)
     EXPECT_EQ(box.title, "");
 }
 
+// Every event of the windows' controls reaches its own handler: each row fires one event the way
+// the window system would and looks for what only that handler does. A pair of handlers swapped
+// in the wiring fails two rows.
+struct EventCase {
+    const char *name;
+    std::function<bool(memory::MemoryToolkit &)> fire;
+    std::function<bool(const Game &)> done;
+};
+
+bool box_titled(const Game &g, const std::string &title)
+{
+    return g.mt.services.boxes.size() == 1 && g.mt.services.boxes[0].title == title;
+}
+
+const EventCase event_cases[] = {
+    { "key_to_Form_KeyDown", [](auto &mt) { return mt.form1.press_key(key::ctrl); },
+        [](const Game &g) { return !g.mt.Label6.visible() && g.mt.Timer1.enabled(); } },
+    { "activation_to_Form_GotFocus",
+        [](auto &mt) {
+            mt.form3.show();
+            return mt.form1.activate();
+        },
+        [](const Game &g) { return !g.mt.form3.visible(); } },
+    { "close_to_Form_Unload", [](auto &mt) { return mt.form1.close(); },
+        [](const Game &g) { return g.mt.services.ended && g.ini().find("[Vinkerpo]") == 0; } },
+    { "Velmon_malli", [](auto &mt) { return mt.Velmon_malli.click(); },
+        [](const Game &g) { return g.mt.Velmon_malli.checked() && !g.mt.Mii_na.checked(); } },
+    { "Mii_na",
+        [](auto &mt) {
+            mt.Mii_na.set_checked(false);
+            mt.Velmon_malli.set_checked(true);
+            return mt.Mii_na.click();
+        },
+        [](const Game &g) { return g.mt.Mii_na.checked() && !g.mt.Velmon_malli.checked(); } },
+    { "Vai_keustaso", [](auto &mt) { return mt.Vai_keustaso.click(); },
+        [](const Game &g) { return g.mt.form3.visible() && !g.mt.form4.visible(); } },
+    { "Turbo_asetus", [](auto &mt) { return mt.Turbo_asetus.click(); },
+        [](const Game &g) { return g.mt.form4.visible() && !g.mt.form3.visible(); } },
+    { "Vinkerpon_ohje", [](auto &mt) { return mt.Vinkerpon_ohje.click(); },
+        [](const Game &g) { return g.mt.form2.visible(); } },
+    { "Oh_jelmasta", [](auto &mt) { return mt.Oh_jelmasta.click(); },
+        [](const Game &g) { return box_titled(g, "") && !g.mt.services.ended; } },
+    { "Ennatyksen_nollaus", [](auto &mt) { return mt.Ennätyksen_nollaus.click(); },
+        [](const Game &g) { return box_titled(g, "Enätyksen nollaus"); } },
+    { "Lo_petus", [](auto &mt) { return mt.Lo_petus.click(); },
+        [](const Game &g) { return g.mt.services.ended && g.mt.services.boxes.empty(); } },
+    { "Form2_Command1",
+        [](auto &mt) {
+            mt.form2.show();
+            return mt.form2_Command1.click();
+        },
+        [](const Game &g) { return !g.mt.form2.loaded(); } },
+    { "Form3_Command1",
+        [](auto &mt) {
+            mt.form3.show();
+            mt.form3_Label1.set_caption("7");
+            return mt.form3_Command1.click();
+        },
+        [](const Game &g) { return !g.mt.form3.visible() && g.mt.Timer1.interval() == 70; } },
+    { "Form4_Command1",
+        [](auto &mt) {
+            mt.form4.show();
+            return mt.form4_Command1.click();
+        },
+        [](const Game &g) { return !g.mt.form4.visible() && g.mt.Timer1.interval() == 50; } },
+};
+
+class Events : public ::testing::TestWithParam<EventCase> { };
+
+TEST_P(Events, ReachTheirOwnHandler)
+{
+    Game g;
+    ASSERT_TRUE(GetParam().fire(g.mt)) << "no handler was wired";
+    EXPECT_TRUE(GetParam().done(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wiring, Events, ::testing::ValuesIn(event_cases), ByName());
+
 } // namespace
 } // namespace vinkerpo::testing
