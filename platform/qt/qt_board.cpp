@@ -245,6 +245,7 @@ void QtBoard::paintEvent(QPaintEvent *event)
     painter.fillRect(device_line_rect(dpr), Qt::white);
 
     ++record_.events;
+    ++PaintCounts::board;
     record_.cells_drawn += static_cast<long long>(record_.last_cells.size());
     record_.area += area;
     record_.last_region = region;

@@ -17,6 +17,8 @@ protected:
     {
         if (event->type() == QEvent::ShowToParent)
             owner_.publish();
+        else if (event->type() == QEvent::Paint)
+            ++PaintCounts::labels;
         return QObject::eventFilter(watched, event);
     }
 

@@ -26,6 +26,17 @@ class QTimer;
 
 namespace vinkerpo::qt {
 
+// Opt-in figures for benchmarks that watch the real program from outside. With VINKERPO_COUNTERS
+// set to 1, the program writes one line a second to standard error:
+//   vinkerpo-counters: clock=S ticks=A,B,... board_paints=N label_paints=N
+// clock is CLOCK_MONOTONIC in seconds, ticks the ticks each QtTimer has run, in the order the
+// timers were made, and the paints count paint events of boards and of shown labels. The totals
+// are always kept (a few increments); nothing is written without the variable.
+struct PaintCounts {
+    static inline long long board = 0;
+    static inline long long labels = 0;
+};
+
 inline constexpr int twips_per_pixel = 15;
 inline int px(int twips)
 {
@@ -135,6 +146,7 @@ public:
 
     // Whether this timer is driven by a timerfd (false: the QTimer fallback).
     bool precise() const { return fd_ >= 0; }
+    long long ticks() const { return ticks_; } // handler runs so far
 
 private:
     void rearm();
@@ -143,6 +155,7 @@ private:
     int interval_ = 0;
     bool enabled_ = false;
     bool in_tick_ = false;
+    long long ticks_ = 0;
     std::function<void()> handler_;
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;
