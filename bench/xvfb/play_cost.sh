@@ -113,16 +113,19 @@ spread() {
 echo "Vinkerpo played on Xvfb without a window manager, Velmo Mato, the worm steered round a"
 echo "square; $runs runs of $seconds s per mode, each figure min / median / max."
 echo "CPU in % of one core (all threads); latency from a turn's key press to the turn on screen."
+echo "The probe's share: the same key presses and screen reads for 5 s with the game paused."
 echo
-printf '%-7s %-22s %-22s %-20s %-20s %-22s %-22s %s\n' mode ticks/s paints/s "game CPU %" \
-    "X server CPU %" "key-to-pixel median ms" "key-to-pixel p90 ms" "worm alive"
+row() { printf '%-6s %-21s %-18s %-18s %-18s %-24s %-24s %-15s %-18s %-18s %s\n' "$@"; }
+row mode ticks/s paints/s "game CPU %" "X server CPU %" "key-to-pixel median" \
+    "key-to-pixel p90" "keys/s, reads/s" "probe: game CPU %" "probe: X CPU %" alive
 for mode in normal turbo; do
     lines=()
     for _ in $(seq "$runs"); do
         lines+=("$(play "$mode")")
     done
     cols=()
-    for name in ticks_per_s paints_per_s game_cpu x_cpu latency_median_ms latency_p90_ms; do
+    for name in ticks_per_s paints_per_s game_cpu x_cpu latency_median_ms latency_p90_ms \
+        keys_per_s probe_game_cpu probe_x_cpu; do
         values=()
         for line in "${lines[@]}"; do
             values+=("$(field "$line" "$name")")
@@ -133,7 +136,13 @@ for mode in normal turbo; do
     for line in "${lines[@]}"; do
         [ "$(field "$line" alive)" = yes ] && alive=$((alive + 1))
     done
-    printf '%-7s %-22s %-22s %-20s %-20s %-22s %-22s %s\n' "$mode" "${cols[@]}" "$alive of $runs"
+    reads=()
+    for line in "${lines[@]}"; do
+        reads+=("$(field "$line" screen_reads_per_s)")
+    done
+    reads_median=$(printf '%s\n' "${reads[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    row "$mode" "${cols[0]}" "${cols[1]}" "${cols[2]}" "${cols[3]}" "${cols[4]} ms" "${cols[5]} ms" \
+        "${cols[6]%% *}, $reads_median" "${cols[7]}" "${cols[8]}" "$alive of $runs"
     if [ -n "${BENCH_VERBOSE:-}" ]; then
         printf '  %s\n' "${lines[@]}"
     fi

@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -198,7 +199,8 @@ private:
     std::mt19937 random_ { 15 };
     bool measuring_ = false;
     std::vector<double> latencies_;
-    long long looks_ = 0;
+    long long measured_keys_ = 0;
+    long long measured_looks_ = 0;
 };
 
 void Probe::look(const XRectangle &area, Clock::time_point now)
@@ -207,7 +209,6 @@ void Probe::look(const XRectangle &area, Clock::time_point now)
         = XGetImage(dpy_, o_.window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
     if (!image)
         return;
-    ++looks_;
     std::vector<Point> fresh;
     for (int y = 0; y < rows; ++y) {
         const int py = board_top_ + y * pitch + 4 - area.y;
@@ -225,6 +226,8 @@ void Probe::look(const XRectangle &area, Clock::time_point now)
         }
     }
     XDestroyImage(image);
+    if (measuring_)
+        ++measured_looks_;
     if (fresh.empty())
         return;
     last_change_ = now;
@@ -325,6 +328,8 @@ int Probe::run()
         if (press_at_ && now >= *press_at_) {
             press_at_.reset();
             key(leg.turn);
+            if (measuring_)
+                ++measured_keys_;
             ref_ = p;
             ref_time_ = now;
             const Point next = legs[(leg_ + 1) % 4].step;
@@ -379,6 +384,54 @@ int Probe::run()
     const double wall = std::chrono::duration<double>(measured_to - measured_from).count();
     const bool alive = std::chrono::duration<double>(measured_to - last_change_).count()
         < std::max(0.5, 4 * interval_ / 1000);
+    // What the probe itself costs: with the game paused (P), the same key presses and screen
+    // reads at the same rates for a few seconds. Both the X server and the game get the keys.
+    key(XK_p);
+    const double key_rate = static_cast<double>(measured_keys_) / wall;
+    const double look_rate = static_cast<double>(measured_looks_) / wall;
+    const auto pause_start = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < pause_start) {
+        while (XPending(dpy_) > 0) {
+            XEvent event;
+            XNextEvent(dpy_, &event);
+        }
+        usleep(1000);
+    }
+    const double control_seconds = 5;
+    const double control_game0 = cpu_seconds(o_.game_pid);
+    const double control_x0 = cpu_seconds(o_.x_pid);
+    const Clock::time_point control_from = Clock::now();
+    double next_key = 0;
+    double next_look = 0;
+    bool up = true;
+    for (;;) {
+        const double t = std::chrono::duration<double>(Clock::now() - control_from).count();
+        if (t >= control_seconds)
+            break;
+        if (key_rate > 0 && t >= next_key) {
+            key(up ? XK_Up : XK_Down);
+            up = !up;
+            next_key += 1 / key_rate;
+        }
+        if (look_rate > 0 && t >= next_look) {
+            // A typical area: a few cells of the board.
+            if (XImage *image
+                = XGetImage(dpy_, o_.window, 96, board_top_ + 96, 24, 24, AllPlanes, ZPixmap))
+                XDestroyImage(image);
+            next_look += 1 / look_rate;
+        }
+        while (XPending(dpy_) > 0) {
+            XEvent event;
+            XNextEvent(dpy_, &event);
+        }
+        const double wait = std::min(next_key, next_look) - t;
+        if (wait > 0)
+            usleep(static_cast<useconds_t>(std::min(wait, 0.01) * 1e6));
+    }
+    const double control_wall = std::chrono::duration<double>(Clock::now() - control_from).count();
+    const double probe_game = 100 * (cpu_seconds(o_.game_pid) - control_game0) / control_wall;
+    const double probe_x = 100 * (cpu_seconds(o_.x_pid) - control_x0) / control_wall;
+
     // F7: the game writes its record and ends.
     key(XK_F7);
 
@@ -403,10 +456,11 @@ int Probe::run()
     }
     std::printf("mode=%s seconds=%.1f ticks_per_s=%.1f paints_per_s=%.1f game_cpu=%.2f "
                 "x_cpu=%.2f latency_median_ms=%.2f latency_p90_ms=%.2f turns=%zu "
-                "screen_reads_per_s=%.0f alive=%s\n",
+                "keys_per_s=%.1f screen_reads_per_s=%.0f probe_game_cpu=%.2f probe_x_cpu=%.2f "
+                "alive=%s\n",
         o_.turbo ? "turbo" : "normal", wall, ticks_per_s, paints_per_s, 100 * game_cpu / wall,
         100 * x_cpu / wall, quantile(latencies_, 0.5), quantile(latencies_, 0.9), latencies_.size(),
-        static_cast<double>(looks_) / wall, alive ? "yes" : "no");
+        key_rate, look_rate, probe_game, probe_x, alive ? "yes" : "no");
     return 0;
 }
 
