@@ -174,6 +174,9 @@ void QtTimer::rearm()
         // Setting the timer also clears expirations not read yet, so a stopped timer cannot
         // deliver a tick that was already due.
         ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &setting, nullptr);
+        // A stopped timer leaves the event loop's poll: at 1 ms ticks every descriptor polled
+        // is paid for a thousand times a second.
+        notifier_->setEnabled(run);
         return;
     }
 #endif
