@@ -73,8 +73,11 @@ int main(int argc, char **argv)
         board.set_fill(tail, colour::black);
         head = next;
     };
+    // Each tick is painted on its own, as when ticks come a frame or more apart (20 ms and
+    // slower): the board hands its cells to Qt without waiting for the frame pacer.
     for (int t = 0; t < ticks; ++t) {
         crawl();
+        board.present(true);
         QCoreApplication::processEvents();
     }
     const Figures worm = per_tick(board.paint_record(), ticks);
@@ -85,6 +88,7 @@ int main(int argc, char **argv)
         crawl();
         const int food = 41 + (t * 737) % 1360;
         board.set_fill(food, board.fill(food) == colour::blue ? colour::black : colour::blue);
+        board.present(true);
         QCoreApplication::processEvents();
     }
     const Figures eating = per_tick(board.paint_record(), ticks);

@@ -95,6 +95,12 @@ QtBoard::QtBoard(QWidget *parent)
     setFixedSize(px(client_width_twips), px(client_height_twips));
 }
 
+QtBoard::~QtBoard()
+{
+    if (pacer_)
+        pacer_->forget(this);
+}
+
 std::size_t QtBoard::at(int n)
 {
     if (!Cells::names_cell(n))
@@ -169,11 +175,36 @@ void QtBoard::reset_paint_record()
     record_ = PaintRecord {};
 }
 
+FramePacer *QtBoard::pacer()
+{
+    if (!pacer_ || pacer_->parent() != window()) {
+        if (pacer_)
+            pacer_->forget(this);
+        pacer_ = FramePacer::of(this);
+    }
+    return pacer_;
+}
+
 void QtBoard::repaint_cell(int n)
 {
-    // Qt merges these into one paint event at the next frame.
+    const auto i = static_cast<std::size_t>(n);
+    if (is_waiting_[i])
+        return;
+    is_waiting_[i] = true;
+    waiting_.push_back(n);
+    if (waiting_.size() == 1)
+        pacer()->request(this);
+}
+
+void QtBoard::present(bool)
+{
+    // Qt merges these into one paint event once the running handler has returned.
     const qreal dpr = devicePixelRatioF();
-    update(logical_cover(device_cell_rect(n, dpr), dpr));
+    for (const int n : waiting_) {
+        is_waiting_[static_cast<std::size_t>(n)] = false;
+        update(logical_cover(device_cell_rect(n, dpr), dpr));
+    }
+    waiting_.clear();
 }
 
 void QtBoard::draw_cell(QPainter &painter, int n, qreal dpr) const
@@ -246,6 +277,7 @@ void QtBoard::paintEvent(QPaintEvent *event)
     painter.fillRect(device_line_rect(dpr), Qt::white);
 
     ++record_.events;
+    ++PaintCounts::board;
     record_.cells_drawn += static_cast<long long>(record_.last_cells.size());
     record_.area += area;
     record_.last_region = region;

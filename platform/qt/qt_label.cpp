@@ -18,6 +18,8 @@ protected:
     {
         if (event->type() == QEvent::ShowToParent)
             owner_.publish();
+        else if (event->type() == QEvent::Paint)
+            ++PaintCounts::labels;
         return QObject::eventFilter(watched, event);
     }
 
@@ -37,8 +39,12 @@ QtLabel::QtLabel(QLabel *label)
 
 QtLabel::~QtLabel()
 {
-    if (label_)
+    if (pacer_)
+        pacer_->forget(this);
+    if (label_) {
         label_->removeEventFilter(watcher_.get());
+        label_->setUpdatesEnabled(true);
+    }
 }
 
 const std::string &QtLabel::caption() const
@@ -53,7 +59,7 @@ void QtLabel::set_caption(std::string text)
     caption_ = std::move(text);
     stale_ = true;
     if (visible())
-        publish();
+        ask_for_paint();
 }
 
 void QtLabel::append_caption(std::string_view text)
@@ -63,7 +69,7 @@ void QtLabel::append_caption(std::string_view text)
     caption_.append(text);
     stale_ = true;
     if (visible())
-        publish();
+        ask_for_paint();
 }
 
 bool QtLabel::visible() const
@@ -84,8 +90,39 @@ void QtLabel::refresh()
 {
     if (!visible())
         return;
+    repaint_ = true;
+    ask_for_paint();
+}
+
+void QtLabel::ask_for_paint()
+{
+    QWidget *window = label_->window();
+    if (!pacer_ || pacer_->parent() != window) {
+        if (pacer_)
+            pacer_->forget(this);
+        pacer_ = FramePacer::of(window);
+    }
+    // The QLabel takes the text at once, for anything that reads it; only its paint waits for
+    // the frame when the window has painted within the last one.
+    if (!pacer_->open() && label_->updatesEnabled())
+        label_->setUpdatesEnabled(false);
     publish();
-    label_->repaint();
+    pacer_->request(this);
+}
+
+void QtLabel::present(bool at_once)
+{
+    if (!label_)
+        return;
+    // Enabling updates again repaints the label with the next paint of its window.
+    if (!label_->updatesEnabled())
+        label_->setUpdatesEnabled(true);
+    publish();
+    const bool repaint = repaint_;
+    repaint_ = false;
+    // Inside the handler that asked, the label paints before the handler goes on.
+    if (repaint && at_once && visible())
+        label_->repaint();
 }
 
 QLabel *QtLabel::widget() const

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/qt_toolkit.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #if defined(__linux__) && !defined(VINKERPO_NO_TIMERFD)
@@ -27,6 +31,29 @@ std::vector<QtTimer *> &all_timers()
 }
 
 int hold_depth = 0;
+
+// The VINKERPO_COUNTERS report, started with the first timer.
+void start_counter_report()
+{
+    static bool started = false;
+    if (started || !QCoreApplication::instance() || qgetenv("VINKERPO_COUNTERS") != "1")
+        return;
+    started = true;
+    auto *report = new QTimer(QCoreApplication::instance());
+    QObject::connect(report, &QTimer::timeout, [] {
+        const double clock
+            = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+        std::string ticks;
+        for (const QtTimer *t : all_timers())
+            ticks += (ticks.empty() ? "" : ",") + std::to_string(t->ticks());
+        std::fprintf(stderr,
+            "vinkerpo-counters: clock=%.6f ticks=%s board_paints=%lld label_paints=%lld\n", clock,
+            ticks.c_str(), PaintCounts::board, PaintCounts::labels);
+        std::fflush(stderr);
+    });
+    report->start(1000);
+}
 
 } // namespace
 
@@ -61,6 +88,7 @@ QtTimer::QtTimer(int interval_ms, bool enabled, QObject *parent)
         connect(fallback_, &QTimer::timeout, this, [this] { deliver(); });
     }
     all_timers().push_back(this);
+    start_counter_report();
     rearm();
 }
 
@@ -147,6 +175,9 @@ void QtTimer::rearm()
         // Setting the timer also clears expirations not read yet, so a stopped timer cannot
         // deliver a tick that was already due.
         ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &setting, nullptr);
+        // A stopped timer leaves the event loop's poll: at 1 ms ticks every descriptor polled
+        // is paid for a thousand times a second.
+        notifier_->setEnabled(run);
         return;
     }
 #endif
@@ -164,6 +195,7 @@ void QtTimer::deliver()
         return;
     const std::shared_ptr<bool> alive = alive_;
     in_tick_ = true;
+    ++ticks_;
     // A copy: the handler may replace itself or destroy this timer.
     const std::function<void()> handler = handler_;
     handler();

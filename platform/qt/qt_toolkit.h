@@ -28,23 +28,88 @@ class QTimer;
 
 namespace vinkerpo::qt {
 
+// Opt-in figures for benchmarks that watch the real program from outside. With VINKERPO_COUNTERS
+// set to 1, the program writes one line a second to standard error:
+//   vinkerpo-counters: clock=S ticks=A,B,... board_paints=N label_paints=N
+// clock is CLOCK_MONOTONIC in seconds, ticks the ticks each QtTimer has run, in the order the
+// timers were made, and the paints count paint events of boards and of shown labels. The totals
+// are always kept (a few increments); nothing is written without the variable.
+struct PaintCounts {
+    static inline long long board = 0;
+    static inline long long labels = 0;
+};
+
 inline constexpr int twips_per_pixel = 15;
 inline int px(int twips)
 {
     return twips / twips_per_pixel;
 }
 
+// Something that has changes for the screen and hands them to Qt when its FramePacer says.
+class FrameClient {
+public:
+    virtual ~FrameClient() = default;
+    // Give Qt what has changed. at_once: inside the handler that made the change, where an
+    // immediate repaint asked for may be done; else with a later frame, where update() is enough.
+    virtual void present(bool at_once) = 0;
+};
+
+// Paces what one top-level window shows to the display's frame rate (QScreen::refreshRate, 60 Hz
+// where the screen gives none). A change goes to Qt at once when the window's last paint is
+// older than one frame, and with it everything else changed in the same handler: Qt paints them
+// together when the handler returns. Otherwise it waits for the frame: one paint then carries all
+// that changed since the last one, so a change is on screen within one frame period, while a
+// movement timer at 1 ms costs some 60 paints a second instead of 1,000.
+//
+// What the game reads back never waits: colours and captions live in the adapters. The pacer's
+// own timer is never held, so changes made just before a message box opens reach the screen.
+class FramePacer final : public QObject {
+    Q_OBJECT
+
+public:
+    // The pacer of the window w belongs to; made on first use as a child of that window.
+    static FramePacer *of(QWidget *w);
+    ~FramePacer() override;
+
+    // The client has changes: they go to Qt now or with the next frame.
+    void request(FrameClient *client);
+    // The client goes away: it must not be called any more.
+    void forget(FrameClient *client);
+
+    // Seconds of one display frame for this window.
+    double frame_seconds() const;
+    // Whether a change made now goes to Qt at once.
+    bool open() const;
+
+private:
+    explicit FramePacer(QWidget *window);
+    void close();
+    void arm(double at);
+    void on_frame();
+
+    QWidget *window_;
+    std::vector<FrameClient *> pending_;
+    double last_ = -1e9; // CLOCK_MONOTONIC seconds of the last paint handed to Qt
+    bool open_ = false; // a handler is handing changes to Qt directly
+    bool armed_ = false;
+    int fd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    QTimer *fallback_ = nullptr;
+};
+
 // The cell array Shape1 as one widget over the main window's client area. It owns the fill and
 // border colours of cells 0, 1 and 41..1400, draws them at their places (board cell n at
 // Left (39 - c) * 120, Top (r - 1) * 120, 135 twips square; legend 0 at (120, 4320), 1 at
-// (120, 4680)), and after a change repaints only the cells that changed. It also draws Line1.
+// (120, 4680)), and repaints only the cells that changed, paced by its window's FramePacer. It
+// also draws Line1.
 //
 // Edges are computed in device pixels from twips, so the squares stay crisp at any scale factor.
 // Neighbouring squares overlap by 15 twips; cells are always drawn in ascending order, so the
 // overlap looks the same whichever part of the board is repainted.
-class QtBoard final : public QWidget, public Cells {
+class QtBoard final : public QWidget, public Cells, public FrameClient {
 public:
     explicit QtBoard(QWidget *parent = nullptr);
+    ~QtBoard() override;
     Colour fill(int n) const override;
     void set_fill(int n, Colour c) override;
     void set_border(int n, Colour c) override;
@@ -72,24 +137,34 @@ public:
     const PaintRecord &paint_record() const { return record_; }
     void reset_paint_record();
 
+    // Cells changed and not yet handed to Qt, in the order they changed.
+    const std::vector<int> &waiting_cells() const { return waiting_; }
+    void present(bool at_once) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     static std::size_t at(int n);
     void repaint_cell(int n);
+    FramePacer *pacer();
     void draw_cell(QPainter &painter, int n, qreal dpr) const;
 
     std::array<Colour, 1401> fill_ {};
     std::array<Colour, 1401> border_ {};
     std::array<bool, 1401> plain_ {};
     std::vector<bool> marked_; // cells touched by the region being painted
+    std::vector<int> waiting_;
+    std::array<bool, 1401> is_waiting_ {};
+    QPointer<FramePacer> pacer_;
     PaintRecord record_;
 };
 
 // A label whose caption lives here. It reaches the QLabel only while the label is shown, so the
-// hidden trail label never re-renders its ever-growing text.
-class QtLabel final : public Label {
+// hidden trail label never re-renders its ever-growing text, and a shown label gets it paced by
+// its window's FramePacer like the board. refresh() repaints at once when the window's last
+// paint is older than a frame, else with the next frame.
+class QtLabel final : public Label, public FrameClient {
 public:
     explicit QtLabel(QLabel *label);
     ~QtLabel() override;
@@ -100,15 +175,19 @@ public:
     void set_visible(bool shown) override;
     void refresh() override;
     QLabel *widget() const;
+    void present(bool at_once) override;
 
 private:
     class ShowWatcher;
     void publish();
+    void ask_for_paint();
 
     QPointer<QLabel> label_;
     std::unique_ptr<ShowWatcher> watcher_;
     std::string caption_;
     bool stale_ = false; // the QLabel shows an older caption
+    bool repaint_ = false; // refresh() has asked for a repaint not done yet
+    QPointer<FramePacer> pacer_;
 };
 
 // A periodic timer that keeps its pace down to 1 ms. On Linux a timerfd with an absolute period
@@ -137,6 +216,7 @@ public:
 
     // Whether this timer is driven by a timerfd (false: the QTimer fallback).
     bool precise() const { return fd_ >= 0; }
+    long long ticks() const { return ticks_; } // handler runs so far
 
 private:
     void rearm();
@@ -145,6 +225,7 @@ private:
     int interval_ = 0;
     bool enabled_ = false;
     bool in_tick_ = false;
+    long long ticks_ = 0;
     std::function<void()> handler_;
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;

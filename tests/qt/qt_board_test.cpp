@@ -442,6 +442,8 @@ void tst_QtBoard::screen_matches_a_full_repaint_after_many_changes()
         board.set_fill(1400 - 7 * round, colour::yellow);
         QCoreApplication::processEvents();
     }
+    // The last rounds may wait for the next display frame.
+    QTRY_VERIFY(board.waiting_cells().empty());
     QTRY_VERIFY(board.paint_record().events > 0);
     QCoreApplication::processEvents();
     QCOMPARE(on_screen(board), full_repaint(board));
