@@ -18,6 +18,7 @@
 using Clock = std::chrono::steady_clock;
 using vinkerpo::qt::QtBoard;
 using vinkerpo::qt::QtTimer;
+namespace board = vinkerpo::board;
 
 namespace {
 
@@ -43,7 +44,7 @@ public:
     {
         stamps.push_back(Clock::now());
         board_.set_fill(cell_, vinkerpo::colour::black);
-        cell_ = cell_ >= 1400 ? 41 : cell_ + 1;
+        cell_ = cell_ >= board::last_cell ? board::first_cell : cell_ + 1;
         board_.set_fill(cell_, vinkerpo::colour::red);
     }
     std::vector<Clock::time_point> stamps;
@@ -135,7 +136,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     QtBoard board;
-    for (int n = 41; n <= 1400; ++n)
+    for (int n = board::first_cell; n <= board::last_cell; ++n)
         board.make_plain(n);
     board.show();
     for (int i = 0; i < 50; ++i)

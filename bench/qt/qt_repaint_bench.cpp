@@ -16,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 using vinkerpo::qt::QtBoard;
 using vinkerpo::qt::QtLabel;
 namespace colour = vinkerpo::colour;
+namespace board = vinkerpo::board;
 
 namespace {
 
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     QtBoard board;
-    for (int n = 41; n <= 1400; ++n)
+    for (int n = board::first_cell; n <= board::last_cell; ++n)
         board.make_plain(n);
     board.show();
     for (int i = 0; i < 50; ++i)
@@ -67,8 +68,9 @@ int main(int argc, char **argv)
     board.reset_paint_record();
     // One step of the worm: the head moves on one cell, the tail cell is cleared.
     const auto crawl = [&] {
-        const int next = head >= 1400 ? 41 : head + 1;
-        const int tail = next - length < 41 ? next - length + 1360 : next - length;
+        const int next = head >= board::last_cell ? board::first_cell : head + 1;
+        const int tail
+            = next - length < board::first_cell ? next - length + board::cell_count : next - length;
         board.set_fill(next, colour::red);
         board.set_fill(tail, colour::black);
         head = next;
@@ -86,7 +88,7 @@ int main(int argc, char **argv)
     board.reset_paint_record();
     for (int t = 0; t < ticks; ++t) {
         crawl();
-        const int food = 41 + (t * 737) % 1360;
+        const int food = board::first_cell + (t * 737) % board::cell_count;
         board.set_fill(food, board.fill(food) == colour::blue ? colour::black : colour::blue);
         board.present(true);
         QCoreApplication::processEvents();
@@ -110,7 +112,7 @@ int main(int argc, char **argv)
     print_row("whole board, for comparison", full);
     std::printf("\nboard: %d x %d px, %d cells; a cell is 9 x 9 = 81 px, drawn with the up to 8\n"
                 "neighbours its square overlaps by one pixel\n\n",
-        board.width(), board.height(), 1362);
+        board.width(), board.height(), board::cell_count + 2);
 
     // The trail: four digits appended to the hidden label every tick for the whole game.
     QLabel holder(QStringLiteral("0700"));
@@ -120,7 +122,7 @@ int main(int argc, char **argv)
     const auto start = Clock::now();
     char entry[5] = "0000";
     for (int t = 0; t < appends; ++t) {
-        const int cell = 41 + t % 1360;
+        const int cell = board::first_cell + t % board::cell_count;
         entry[0] = static_cast<char>('0' + cell / 1000);
         entry[1] = static_cast<char>('0' + cell / 100 % 10);
         entry[2] = static_cast<char>('0' + cell / 10 % 10);

@@ -31,9 +31,10 @@ Place place(int n)
         return { 120, 4320 };
     if (n == 1)
         return { 120, 4680 };
-    const int r = (n - 1) / 40;
-    const int c = (n - 1) % 40;
-    return { (39 - c) * pitch_twips, (r - 1) * pitch_twips };
+    // Row r counts from the legend's row 0, column c from the right.
+    const int r = (n - 1) / board::columns;
+    const int c = (n - 1) % board::columns;
+    return { (board::columns - 1 - c) * pitch_twips, (r - 1) * pitch_twips };
 }
 
 int device(int twips, qreal dpr)
@@ -250,12 +251,12 @@ void QtBoard::paintEvent(QPaintEvent *event)
         // Screen columns s = 39 - c and rows k = r - 1 whose squares may reach into d; the exact
         // test below drops the extra ones.
         const int s_lo = std::max(0, (d.left() - size) / pitch - 1);
-        const int s_hi = std::min(39, d.right() / pitch + 1);
+        const int s_hi = std::min(board::columns - 1, d.right() / pitch + 1);
         const int k_lo = std::max(0, (d.top() - size) / pitch - 1);
-        const int k_hi = std::min(33, d.bottom() / pitch + 1);
+        const int k_hi = std::min(board::rows - 1, d.bottom() / pitch + 1);
         for (int k = k_lo; k <= k_hi; ++k) {
             for (int s = s_lo; s <= s_hi; ++s) {
-                const int n = 40 * k + 80 - s;
+                const int n = board::columns * (k + 2) - s;
                 if (device_cell_rect(n, dpr).intersects(d))
                     marked_[static_cast<std::size_t>(n)] = true;
             }
@@ -267,7 +268,7 @@ void QtBoard::paintEvent(QPaintEvent *event)
     }
 
     record_.last_cells.clear();
-    for (int n = 0; n <= 1400; ++n) {
+    for (int n = 0; n <= board::last_cell; ++n) {
         if (!marked_[static_cast<std::size_t>(n)])
             continue;
         draw_cell(painter, n, dpr);

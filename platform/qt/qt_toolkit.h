@@ -150,8 +150,8 @@ private:
     FramePacer *pacer();
     void draw_cell(QPainter &painter, int n, qreal dpr) const;
 
-    std::array<Colour, 1401> fill_ {};
-    std::array<Colour, 1401> border_ {};
+    std::array<Colour, board::last_cell + 1> fill_ {}; // by cell number; 2..40 name no cell
+    std::array<Colour, board::last_cell + 1> border_ {};
     std::array<bool, 1401> plain_ {};
     std::vector<bool> marked_; // cells touched by the region being painted
     std::vector<int> waiting_;
