@@ -10,12 +10,15 @@
 //
 // Neither libXtst nor libXdamage has its development header installed here, so the few calls
 // used are declared below as the libraries' documentation gives them.
+#include "platform/cell_numbers.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,8 +66,8 @@ double seconds_of(Clock::time_point t)
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-constexpr int columns = 40;
-constexpr int rows = 34;
+constexpr int columns = vinkerpo::board::columns;
+constexpr int rows = vinkerpo::board::rows;
 constexpr int pitch = 8; // pixels from one cell to the next
 constexpr int client_height = 336; // the main window's client area; the menu bar is above it
 
@@ -144,7 +147,7 @@ double quantile(std::vector<double> v, double q)
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(q * static_cast<double>(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
@@ -187,7 +190,7 @@ private:
     Display *dpy_;
     Options o_;
     int board_top_ = 0;
-    std::vector<bool> red_ = std::vector<bool>(columns * rows, false);
+    std::vector<bool> red_ = std::vector<bool>(static_cast<std::size_t>(columns) * rows, false);
     double interval_ = 50; // ms a tick, as the game has it
     std::size_t leg_ = 0;
     Point ref_ { 20, 16 }; // where the head was at ref_time_
@@ -220,7 +223,7 @@ void Probe::look(const XRectangle &area, Clock::time_point now)
             if (px < 0 || px >= area.width)
                 continue;
             const bool red = (XGetPixel(image, px, py) & 0xFFFFFF) == 0xFF0000;
-            const auto i = static_cast<std::size_t>(y * columns + x);
+            const auto i = static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x);
             if (red && !red_[i])
                 fresh.push_back({ x, y });
             red_[i] = red;

@@ -110,6 +110,7 @@ void tst_FramePacer::board_and_labels_of_a_window_share_one_pacer()
     QCOMPARE(FramePacer::of(w.label), pacer);
     QWidget other;
     QVERIFY(FramePacer::of(&other) != pacer);
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the QVERIFY above returns on null
     QVERIFY(pacer->frame_seconds() > 0);
     QVERIFY(pacer->frame_seconds() <= 1);
 }
