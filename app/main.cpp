@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Vinkerpo, a worm game.
 #include "platform/version.h"
-#include "ui/appearance.h"
-#include "ui/game_windows.h"
+#include "ui/appearance.hpp"
+#include "ui/game_windows.hpp"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -225,6 +225,16 @@ step_qt_free() {
         return 1
     fi
     echo "no Qt header in ${places[*]}"
+    # A .h header is plain C++ and may be included anywhere; a header that needs Qt, itself or
+    # through another, is a .hpp.
+    local headers=()
+    mapfile -t headers < <(own_cpp_files | grep '\.h$')
+    if found=$(grep -En '#\s*include\s*([<"]Q|".*\.hpp")' "${headers[@]}"); then
+        echo "plain C++ headers (.h) that include Qt or a Qt header (.hpp):" >&2
+        echo "$found" >&2
+        return 1
+    fi
+    echo "none of the ${#headers[@]} .h headers includes Qt"
 }
 
 step_fuzz() {
@@ -409,7 +419,7 @@ if [ "$packages_rc" -eq 0 ]; then
         skip_step "Static analysis (clang-tidy)" "the plain build failed"
     fi
     run_step "Shell scripts (shellcheck)" step_shellcheck
-    run_step "No Qt in core, records and the toolkit contract" step_qt_free
+    run_step "No Qt in core, records, the toolkit and any .h" step_qt_free
     run_step "Licence lines (SPDX)" step_licence_lines
     if [ -f "$VK_ROOT/fuzz/run.sh" ]; then
         run_step "Fuzzing (${fuzz_seconds} s)" step_fuzz

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/end_requests.h"
+#include "ui/end_requests.hpp"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

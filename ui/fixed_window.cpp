@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/fixed_window.h"
+#include "ui/fixed_window.hpp"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/game_windows.h"
+#include "ui/game_windows.hpp"
 
 #include "core/design.h"
-#include "ui/dialogs.h"
-#include "ui/end_requests.h"
-#include "ui/main_window.h"
-#include "ui/splash_window.h"
+#include "ui/dialogs.hpp"
+#include "ui/end_requests.hpp"
+#include "ui/main_window.hpp"
+#include "ui/splash_window.hpp"
 
 #include <QAction>
 #include <QGuiApplication>

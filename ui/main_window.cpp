@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main_window.h"
+#include "ui/main_window.hpp"
 
 #include "core/design.h"
-#include "platform/qt/qt_toolkit.h"
-#include "ui/appearance.h"
+#include "platform/qt/qt_toolkit.hpp"
+#include "ui/appearance.hpp"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

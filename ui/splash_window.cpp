@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/splash_window.h"
+#include "ui/splash_window.hpp"
 
 #include "core/design.h"
-#include "platform/qt/qt_desktop.h"
-#include "ui/appearance.h"
+#include "platform/qt/qt_desktop.hpp"
+#include "ui/appearance.hpp"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // board repaints one cell) at the intervals the game uses, from turbo 1 ms to level 20's 200 ms.
 // Prints ticks per second against the ideal and the gaps between ticks; a plain precise QTimer at
 // 1 ms runs the same load for comparison. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QApplication>
 #include <QEventLoop>

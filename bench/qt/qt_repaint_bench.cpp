@@ -3,7 +3,7 @@
 // the tail cell black). Prints the painted region and the cells drawn per tick against a full
 // board repaint, and what the hidden trail label costs per tick. Runs offscreen unless
 // QT_QPA_PLATFORM says otherwise.
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QApplication>
 #include <QLabel>

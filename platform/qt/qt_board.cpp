@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_desktop.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Labels, menu check marks, scroll bars and windows of the Qt binding.
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The frame pacer: the board and the labels of one window reach the screen at most once per
 // display frame, at once when the window's last paint is older than a frame, and every change
 // made in between goes out in the one paint of the next frame.
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QApplication>
 #include <QBackingStore>

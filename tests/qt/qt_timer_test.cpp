@@ -2,7 +2,7 @@
 // The periodic timer: ticks while enabled, none after disabling (not even one that was already
 // due), one tick for a backlog, nothing while held, and a handler free to change or destroy its
 // own timer. Nothing here measures pace; bench/qt does.
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QTest>
 

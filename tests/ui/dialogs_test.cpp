@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help, difficulty and turbo windows on the real widgets, wired to the game end to end.
 #include "core/design.h"
-#include "ui/appearance.h"
-#include "ui/dialogs.h"
-#include "ui_test_support.h"
+#include "ui/appearance.hpp"
+#include "ui/dialogs.hpp"
+#include "ui_test_support.hpp"
 
 #include <QAction>
 #include <QApplication>

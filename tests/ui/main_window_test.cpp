@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built: its layout, colours, menus and the events it hands to the game.
 #include "core/design.h"
-#include "ui/appearance.h"
-#include "ui_test_support.h"
+#include "ui/appearance.hpp"
+#include "ui_test_support.hpp"
 
 #include <QAction>
 #include <QApplication>

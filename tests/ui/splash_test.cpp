@@ -2,9 +2,9 @@
 // The splash window: its picture, and the real run that shrinks it away and shows the main
 // window.
 #include "core/design.h"
-#include "ui/appearance.h"
-#include "ui/splash_window.h"
-#include "ui_test_support.h"
+#include "ui/appearance.hpp"
+#include "ui/splash_window.hpp"
+#include "ui_test_support.hpp"
 
 #include <QApplication>
 #include <QScreen>

@@ -3,7 +3,7 @@
 // the game; this is only the picture.
 #pragma once
 
-#include "ui/fixed_window.h"
+#include "ui/fixed_window.hpp"
 
 class QLabel;
 

@@ -3,7 +3,7 @@
 // fixed colour, and for the dialogs an OK button that Return presses.
 #pragma once
 
-#include "ui/appearance.h"
+#include "ui/appearance.hpp"
 
 #include <QWidget>
 

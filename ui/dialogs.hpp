@@ -2,7 +2,7 @@
 // The help window Form2 and the two settings windows Form3 (difficulty) and Form4 (turbo).
 #pragma once
 
-#include "ui/fixed_window.h"
+#include "ui/fixed_window.hpp"
 
 #include <functional>
 #include <string_view>

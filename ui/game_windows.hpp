@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/forms.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_desktop.hpp"
+#include "platform/qt/qt_toolkit.hpp"
 
 #include <QPointer>
 

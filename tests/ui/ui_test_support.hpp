@@ -3,9 +3,9 @@
 // a game whose main window is on screen without waiting for the splash.
 #pragma once
 
-#include "platform/qt/qt_toolkit.h"
-#include "ui/game_windows.h"
-#include "ui/main_window.h"
+#include "platform/qt/qt_toolkit.hpp"
+#include "ui/game_windows.hpp"
+#include "ui/main_window.hpp"
 
 #include <QImage>
 #include <QLabel>
