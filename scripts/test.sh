@@ -89,16 +89,22 @@ step_asan_tests() {
         --parallel "$VK_JOBS" --label-exclude 'e2e|scripts'
 }
 
-own_cpp_files() {
+# own_files: every file of the project as it stands (tracked, or new and not ignored), one
+# path a line; outside a git checkout, everything but the build and output directories.
+own_files() {
     cd "$VK_ROOT"
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git ls-files --cached --others --exclude-standard -- \
-            '*.cpp' '*.h' '*.hpp' '*.cc' '*.cxx'
+        git ls-files --cached --others --exclude-standard
     else
         find . \( -path './build*' -o -path './.git' -o -path './out' \) -prune -o \
-            -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' \
-            -o -name '*.cxx' \) -print | sed 's|^\./||'
-    fi | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done
+            -type f -print | sed 's|^\./||'
+    fi | sort -u | while read -r f; do
+        if [ -f "$f" ]; then echo "$f"; fi
+    done
+}
+
+own_cpp_files() {
+    own_files | grep -E '\.(cpp|h|hpp|cc|cxx)$'
 }
 
 step_format() {
@@ -149,15 +155,8 @@ step_clang_tidy() {
 # Every shell script of the repository: the *.sh files and whatever else starts
 # with a shell's #! line (.ci/run, the tests' stand-ins for package tools).
 own_shell_scripts() {
-    cd "$VK_ROOT"
     local f first
-    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git ls-files --cached --others --exclude-standard
-    else
-        find . \( -path './build*' -o -path './.git' -o -path './out' \) -prune -o \
-            -type f -print | sed 's|^\./||'
-    fi | sort -u | while read -r f; do
-        [ -f "$f" ] || continue
+    own_files | while read -r f; do
         case "$f" in
         *.sh) echo "$f" ;;
         *)
@@ -191,15 +190,14 @@ step_licence_lines() {
     cd "$VK_ROOT"
     local f missing=() count=0
     while read -r f; do
-        [ -f "$f" ] || continue
         case "$f" in
         *.png | *.ini | *.md | LICENSE | NEWS | packaging/copyright) continue ;;
         esac
         count=$((count + 1))
         head -n 3 "$f" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || missing+=("$f")
-    done < <(git ls-files --cached --others --exclude-standard)
+    done < <(own_files)
     if [ "$count" -eq 0 ]; then
-        echo "no files found (the check needs a git checkout)" >&2
+        echo "no source files found" >&2
         return 1
     fi
     if [ "${#missing[@]}" -ne 0 ]; then
