@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file on disk: odd things in its place, links, permissions, and a write that is
 // cut short.
+#include "record_file_support.h"
 #include "records/profile_file.h"
 #include "records/safe_file.h"
 
@@ -26,43 +27,15 @@ namespace test_seam = vinkerpo::records::test_seam;
 
 namespace {
 
-// Rows are named by their meaning.
-template<class Row> std::string row_name(const ::testing::TestParamInfo<Row> &row)
-{
-    return row.param.name;
-}
+using namespace vinkerpo::records::testing;
 
-const std::string game_section = "Vinkerpo";
-const std::string game_key = "Enn\xE4tys";
 constexpr int fallback = 99;
-const std::string record_of_5 = "[Vinkerpo]\r\nEnn\xE4tys=5\r\n";
-
-void put(const std::string &path, const std::string &bytes, mode_t mode = 0644)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    ::chmod(path.c_str(), mode);
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 mode_t permissions(const std::string &path)
 {
     struct stat status { };
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
-}
-
-std::vector<std::string> names_in(const std::string &directory)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class RecordFile : public ::testing::Test {

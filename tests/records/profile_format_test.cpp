@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The profile format on a file's bytes: what is read, and what a write or a removal leaves.
+#include "record_file_support.h"
 #include "records/profile_file.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,8 @@ using vinkerpo::records::profile_write;
 
 namespace {
 
-// Rows are named by their meaning.
-template<class Row> std::string row_name(const ::testing::TestParamInfo<Row> &row)
-{
-    return row.param.name;
-}
+using namespace vinkerpo::records::testing;
 
-// The game's own names, in Windows-1252.
-const std::string game_section = "Vinkerpo";
-const std::string game_key = "Enn\xE4tys";
 // Passed as the default, so that a default read shows apart from a read 0.
 constexpr int fallback = 99;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the settings file where other users can write too: links planted by someone else,
 // read-only files, and the temporary files of a write that was killed.
+#include "record_file_support.h"
 #include "records/profile_file.h"
 #include "records/safe_file.h"
 
@@ -25,33 +26,15 @@ namespace test_seam = vinkerpo::records::test_seam;
 
 namespace {
 
-const std::string game_section = "Vinkerpo";
-const std::string game_key = "Enn\xE4tys";
-const std::string record_of_5 = "[Vinkerpo]\r\nEnn\xE4tys=5\r\n";
+using namespace vinkerpo::records::testing;
+
 const std::string record_of_12 = "[Vinkerpo]\r\nEnn\xE4tys=12\r\n";
 constexpr uid_t other_user = 65534; // nobody
 constexpr gid_t other_group = 65534; // nogroup
 
-template<class Row> std::string row_name(const ::testing::TestParamInfo<Row> &row)
-{
-    return row.param.name;
-}
-
 bool write_12(const std::string &path, std::string *error = nullptr)
 {
     return WritePrivateProfileStringA(game_section, game_key, "12", path, error);
-}
-
-void put(const std::string &path, const std::string &bytes, mode_t mode = 0644)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    ::chmod(path.c_str(), mode);
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 struct stat status_of(const std::string &path)
@@ -59,15 +42,6 @@ struct stat status_of(const std::string &path)
     struct stat status { };
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status;
-}
-
-std::vector<std::string> names_in(const std::string &directory)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Names of the form the writer gives its temporary files for vinkerpo.ini.
