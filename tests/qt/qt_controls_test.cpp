@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Labels, menu check marks, scroll bars and windows of the Qt binding.
+#include "paint_counter.hpp"
 #include "platform/qt/qt_toolkit.hpp"
 
 #include <QAction>
@@ -22,20 +23,6 @@ using vinkerpo::qt::QtScrollBar;
 using vinkerpo::qt::QtWindow;
 
 namespace {
-
-// Counts paint events of a widget.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A scroll bar that tells where its parts are.
 class Bar final : public QScrollBar {

@@ -2,6 +2,7 @@
 // The frame pacer: the board and the labels of one window reach the screen at most once per
 // display frame, at once when the window's last paint is older than a frame, and every change
 // made in between goes out in the one paint of the next frame.
+#include "paint_counter.hpp"
 #include "platform/qt/qt_toolkit.hpp"
 
 #include <QApplication>
@@ -22,19 +23,6 @@ using vinkerpo::qt::QtTimer;
 namespace colour = vinkerpo::colour;
 
 namespace {
-
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A main window in small: the board and one label in one top-level widget.
 struct Window {
