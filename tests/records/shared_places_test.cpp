@@ -91,7 +91,7 @@ protected:
 };
 
 // Only root can make a file another user's.
-#define NEED_ROOT() \
+#define VINKERPO_NEED_ROOT() \
     do { \
         if (::geteuid() != 0) \
             GTEST_SKIP() << "planting another user's file needs root"; \
@@ -119,7 +119,7 @@ class PlantedLinks : public SharedPlace, public ::testing::WithParamInterface<Pl
 
 TEST_P(PlantedLinks, FollowedOnlyAsTheKernelWouldFollowThem)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     const PlantedLink &row = GetParam();
     const std::string victim_dir = base + "/victim";
     fs::create_directory(victim_dir);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A link planted after the writer has looked is replaced by the new file, never written through.
 TEST_F(SharedPlace, LinkPlantedDuringTheWriteIsReplaced)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     ::chmod(dir.c_str(), 01777);
     const std::string victim = base + "/secret.ini";
     put(victim, record_of_5);
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The class of the bits that applies counts: others may write, the owner may not.
 TEST_F(SharedPlace, OwnerWithoutTheWriteBitIsRefused)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     put(path, record_of_5, 0466);
     ASSERT_EQ(::chown(path.c_str(), other_user, other_group), 0);
     ::chmod(dir.c_str(), 0777);
