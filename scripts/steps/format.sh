@@ -6,10 +6,7 @@ set -euo pipefail
 
 cd "$VK_ROOT"
 mapfile -t files < <(vk_own_cpp_files)
-if [ "${#files[@]}" -eq 0 ]; then
-    echo "no C++ files found" >&2
-    exit 1
-fi
+[ "${#files[@]}" -gt 0 ] || { echo "no C++ files found" >&2; exit 1; }
 clang-format --version
 echo "checking ${#files[@]} files"
 mkdir -p "$VK_LOGS"

@@ -6,10 +6,7 @@ set -euo pipefail
 
 cd "$VK_ROOT"
 mapfile -t files < <(vk_own_shell_scripts)
-if [ "${#files[@]}" -eq 0 ]; then
-    echo "no shell scripts found" >&2
-    exit 1
-fi
+[ "${#files[@]}" -gt 0 ] || { echo "no shell scripts found" >&2; exit 1; }
 shellcheck --version | sed -n 2p
 echo "checking ${#files[@]} scripts"
 shellcheck --format=gcc "${files[@]}"
