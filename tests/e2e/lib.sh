@@ -101,9 +101,8 @@ e2e_cleanup() {
     exit "$rc"
 }
 
-# Starts Xvfb on a free display number (Xvfb picks it and writes it to a file
-# descriptor once it accepts clients), then openbox on it, unless E2E_NO_WM=1
-# asks for a desktop without any window manager.
+# Starts the private X server (xvfb_start, xvfb.sh), then openbox on it, unless
+# E2E_NO_WM=1 asks for a desktop without any window manager.
 e2e_start_x() {
     local _
     xvfb_start "$E2E_TMP" || e2e_fail "no X server"
