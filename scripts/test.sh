@@ -18,7 +18,7 @@ steps=(
     "plain_tests    plain_build  Tests, plain build"
     "asan_build     packages     Sanitizer build (address, undefined)"
     "asan_tests     asan_build   Tests, sanitizer build"
-    "release_build  packages     Release build of the program (g++, warnings as errors)"
+    "release_build  packages     Release build (g++, warnings as errors)"
     "clang_build    packages     Build with clang++ (warnings as errors)"
     "format         packages     Formatting (clang-format)"
     "clang_tidy     plain_build  Static analysis (clang-tidy)"
