@@ -152,7 +152,7 @@ void GameWindows::connect_events()
 
     end_requests_ = std::make_unique<EndRequests>([&form1] { form1.unload_requested(); },
         [this, &form1] {
-            // Qt leaves through exit(1) when the display connection breaks; the record is
+            // Qt leaves with status 1 when the display connection breaks; the record is
             // written first, and the program still ends with that status.
             services_.set_exit_status(1);
             form1.unload_requested();
