@@ -149,7 +149,8 @@ void EndRequests::on_message(QtMsgType type, const QMessageLogContext &context, 
     if (previous_handler)
         previous_handler(type, context, text);
     const QCoreApplication *app = QCoreApplication::instance();
-    if (!wayland_is_gone(type, text) || !app || !qEnvironmentVariableIsEmpty("QT_WAYLAND_RECONNECT"))
+    if (!wayland_is_gone(type, text) || !app
+        || !qEnvironmentVariableIsEmpty("QT_WAYLAND_RECONNECT"))
         return;
     if (QThread::currentThread() == app->thread()) {
         run_display_lost();

@@ -17,7 +17,8 @@ set -euo pipefail
 WL_SOCKET=vinkerpo-wayland
 
 # wl_init PATH-TO-VINKERPO: a private home and runtime directory, weston on it, and no other
-# display: DISPLAY, and the platform Qt was told to use, are gone.
+# display: DISPLAY, and the platform Qt was told to use, are gone. The E2E_ variables are lib.sh's.
+# shellcheck disable=SC2034
 wl_init() {
     E2E_T0=$(e2e_now)
     E2E_BIN=${1:?usage: test.sh PATH-TO-VINKERPO}
@@ -52,7 +53,8 @@ wl_cleanup() {
     set +e
     e2e_stop_pid "$E2E_GAME_PID"
     e2e_stop_pid "$E2E_GAME_WRAPPER"
-    E2E_GAME_PID= E2E_GAME_WRAPPER=
+    E2E_GAME_PID=
+    E2E_GAME_WRAPPER=
     e2e_stop_pid "$WL_WESTON_PID"
     if [ "$rc" -ne 0 ] && [ "$rc" -ne "$E2E_SKIP" ] && [ -s "$E2E_TMP/weston.log" ]; then
         echo "---- weston's log (last lines):" >&2

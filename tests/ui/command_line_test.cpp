@@ -104,13 +104,20 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("wayland_display");
         QTest::addColumn<bool>("runtime_dir");
-        QTest::newRow("neither is set") << "" << "" << true;
-        QTest::newRow("no X server on DISPLAY") << ":9876" << "" << true;
-        QTest::newRow("no socket of that name") << "" << "wayland-9" << true;
-        QTest::newRow("nobody listens on the socket") << "" << "dead" << true;
-        QTest::newRow("nobody listens on the socket's path") << "" << "/dead" << true;
-        QTest::newRow("no runtime directory to look in") << "" << "dead" << false;
-        QTest::newRow("both are gone") << ":9876" << "dead" << true;
+        QTest::newRow("neither is set") << ""
+                                        << "" << true;
+        QTest::newRow("no X server on DISPLAY") << ":9876"
+                                                << "" << true;
+        QTest::newRow("no socket of that name") << ""
+                                                << "wayland-9" << true;
+        QTest::newRow("nobody listens on the socket") << ""
+                                                      << "dead" << true;
+        QTest::newRow("nobody listens on the socket's path") << ""
+                                                             << "/dead" << true;
+        QTest::newRow("no runtime directory to look in") << ""
+                                                         << "dead" << false;
+        QTest::newRow("both are gone") << ":9876"
+                                       << "dead" << true;
     }
 
     void no_display()

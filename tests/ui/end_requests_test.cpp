@@ -119,8 +119,8 @@ private slots:
         QTest::newRow("fatal error") << error << false << false << 1;
         QTest::newRow("said on another thread") << broke << true << false << 1;
         QTest::newRow("Qt reconnects") << broke << false << true << 0;
-        QTest::newRow("another warning") << QByteArray("The Wayland connection is slow") << false
-                                         << false << 0;
+        QTest::newRow("another warning")
+            << QByteArray("The Wayland connection is slow") << false << false << 0;
     }
 
     void the_wayland_connections_last_words_run_the_end_for_a_lost_display()
