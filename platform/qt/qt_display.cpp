@@ -42,7 +42,7 @@ Session session_of(int argc, char *argv[])
 
 std::string wayland_socket_path(const Session &session)
 {
-    const std::string name
+    std::string name
         = session.wayland_display.empty() ? std::string("wayland-0") : session.wayland_display;
     if (name.front() == '/')
         return name;
