@@ -27,11 +27,12 @@ function(vinkerpo_test)
     endforeach()
 endfunction()
 
-# vinkerpo_x11_test(NAME name SCRIPT file SECONDS seconds [LABELS label...]
-#                   [ENVIRONMENT var=value...])
-# A script that runs the real program on a private X server: it gets the program's path, is ended
-# after SECONDS, and skips (exit 77) where there is no X server to start.
-function(vinkerpo_x11_test)
+# vinkerpo_script_test(NAME name SCRIPT file SECONDS seconds [LABELS label...]
+#                      [ENVIRONMENT var=value...])
+# A script that runs the real program on a private display server (Xvfb, or weston for Wayland):
+# it gets the program's path, is ended after SECONDS, and skips (exit 77) where there is no server
+# to start. The program is sent to the X server unless the script or ENVIRONMENT says otherwise.
+function(vinkerpo_script_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;SECONDS" "LABELS;ENVIRONMENT")
     math(EXPR ctest_seconds "${arg_SECONDS} + 10")
     vinkerpo_test(NAME ${arg_NAME}

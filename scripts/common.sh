@@ -33,11 +33,12 @@ VK_BUILD_PACKAGES=(
 
 # What the full test run needs on top: the second compiler and the sanitizer
 # runtime, the formatter and the shell script checker, an X server with a
-# window manager for the end-to-end tests, valgrind and the packaging checks
+# window manager for the end-to-end tests, a Wayland compositor (weston) and Qt's
+# Wayland platform for the Wayland ones, valgrind and the packaging checks
 # (lintian, hardening-check from devscripts, groff and man for the manual page).
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
-    xvfb xdotool x11-apps x11-utils openbox imagemagick
+    xvfb xdotool x11-apps x11-utils openbox imagemagick weston qt6-wayland
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
 )
