@@ -40,8 +40,8 @@ inline constexpr int splash_timer_interval = 15;
 inline constexpr std::string_view form2_title = "Ohje";
 inline constexpr std::string_view form3_title = "Valitse vaikeustaso 1-20";
 inline constexpr std::string_view form4_title = "Turbo";
-inline constexpr int form3_min = 1, form3_max = 20, form3_value = 5;
-inline constexpr int form4_min = 1, form4_max = 5, form4_value = 1;
+// The settings at the start; the bars' limits are in platform/scroll_ranges.h.
+inline constexpr int form3_value = 5, form4_value = 1;
 
 // Help window texts.
 inline constexpr std::string_view form2_label3 = "VELMO MATO";

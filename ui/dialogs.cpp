@@ -3,6 +3,7 @@
 
 #include "core/design.h"
 #include "platform/qt/qt_desktop.hpp"
+#include "platform/scroll_ranges.h"
 #include "ui/appearance.hpp"
 
 #include <QCloseEvent>
@@ -61,9 +62,9 @@ void HelpWindow::showEvent(QShowEvent *)
 }
 
 const SettingWindow::Design SettingWindow::difficulty { design::form3_title, window_text, "",
-    highlighted_text, design::form3_min, design::form3_max, false };
+    highlighted_text, scroll_range::form3_min, scroll_range::form3_max, false };
 const SettingWindow::Design SettingWindow::turbo { design::form4_title, menu_text, "Turbon säätö",
-    active_title_text, design::form4_min, design::form4_max, true };
+    active_title_text, scroll_range::form4_min, scroll_range::form4_max, true };
 
 SettingWindow::SettingWindow(const Design &d, std::function<void()> ok_clicked)
     : OkDialog(d.background, Qt::Window | no_buttons)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mixing_random.h"
+#include "platform/scroll_ranges.h"
 #include "platform/toolkit.h"
 
 #include <array>
@@ -27,9 +28,9 @@ public:
 
 private:
     static std::size_t at(int n);
-    std::array<Colour, 1401> fill_ {};
-    std::array<Colour, 1401> border_ {};
-    std::array<bool, 1401> plain_ {};
+    std::array<Colour, board::slot_count> fill_ {};
+    std::array<Colour, board::slot_count> border_ {};
+    std::array<bool, board::slot_count> plain_ {};
 };
 
 class MemoryLabel final : public Label {
@@ -197,10 +198,10 @@ public:
     MemoryMenuItem Mii_na, Velmon_malli, Vai_keustaso, Turbo_asetus, Ennätyksen_nollaus, Lo_petus,
         Vinkerpon_ohje, Oh_jelmasta;
     MemoryButton form2_Command1;
-    MemoryScrollBar form3_HScroll1 { 1, 20 };
+    MemoryScrollBar form3_HScroll1 { scroll_range::form3_min, scroll_range::form3_max };
     MemoryLabel form3_Label1;
     MemoryButton form3_Command1;
-    MemoryScrollBar form4_HScroll1 { 1, 5 };
+    MemoryScrollBar form4_HScroll1 { scroll_range::form4_min, scroll_range::form4_max };
     MemoryLabel form4_Label1;
     MemoryButton form4_Command1;
     MemoryTimer splash_Timer1;

@@ -86,7 +86,7 @@ QColor colour_of(Colour c)
 
 QtBoard::QtBoard(QWidget *parent)
     : QWidget(parent)
-    , marked_(1401)
+    , marked_(board::slot_count)
 {
     fill_[0] = border_[0] = colour::blue;
     fill_[1] = border_[1] = colour::yellow;

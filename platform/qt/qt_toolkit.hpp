@@ -150,12 +150,12 @@ private:
     FramePacer *pacer();
     void draw_cell(QPainter &painter, int n, qreal dpr) const;
 
-    std::array<Colour, board::last_cell + 1> fill_ {}; // by cell number; 2..40 name no cell
-    std::array<Colour, board::last_cell + 1> border_ {};
-    std::array<bool, 1401> plain_ {};
+    std::array<Colour, board::slot_count> fill_ {}; // by cell number
+    std::array<Colour, board::slot_count> border_ {};
+    std::array<bool, board::slot_count> plain_ {};
     std::vector<bool> marked_; // cells touched by the region being painted
     std::vector<int> waiting_;
-    std::array<bool, 1401> is_waiting_ {};
+    std::array<bool, board::slot_count> is_waiting_ {};
     QPointer<FramePacer> pacer_;
     PaintRecord record_;
 };
