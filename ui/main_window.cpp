@@ -2,6 +2,7 @@
 #include "ui/main_window.hpp"
 
 #include "core/design.h"
+#include "platform/qt/qt_keys.hpp"
 #include "platform/qt/qt_toolkit.hpp"
 #include "ui/appearance.hpp"
 
@@ -68,18 +69,6 @@ const LabelRow label_rows[] = {
 };
 
 } // namespace
-
-int shift_mask(Qt::KeyboardModifiers modifiers)
-{
-    int mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
-    if (modifiers & Qt::ControlModifier)
-        mask |= 2;
-    if (modifiers & Qt::AltModifier)
-        mask |= 4;
-    return mask;
-}
 
 MainWindow::MainWindow()
     : QMainWindow(nullptr,
@@ -158,7 +147,7 @@ bool MainWindow::event(QEvent *event)
         // (Alt+A, Alt+O) are shortcuts and open their menus before a key press is delivered.
         auto *key = static_cast<QKeyEvent *>(event);
         if (key_down)
-            key_down(qt::key_code(key->key()), shift_mask(key->modifiers()));
+            key_down(qt::key_code(key->key()), qt::shift_mask(key->modifiers()));
         key->accept();
         return true;
     }

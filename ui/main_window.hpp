@@ -56,7 +56,4 @@ private:
     std::array<QLabel *, 12> labels_ {};
 };
 
-// The shift mask of the game's key handler for Qt's modifiers.
-int shift_mask(Qt::KeyboardModifiers modifiers);
-
 } // namespace vinkerpo::ui

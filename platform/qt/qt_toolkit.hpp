@@ -340,8 +340,4 @@ private:
     int exit_status_ = 0;
 };
 
-// The game's key code for a Qt key: arrows 37..40, Ctrl 17, Space 32, letters by their upper-case
-// code, digits 48..57, F1..F12 112..123; 0 for keys the game has no code for.
-int key_code(int qt_key);
-
 } // namespace vinkerpo::qt

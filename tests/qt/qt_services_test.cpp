@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, key codes and the services that are not controls.
+#include "platform/qt/qt_keys.hpp"
 #include "platform/qt/qt_toolkit.hpp"
 
 #include <QAbstractButton>
@@ -126,6 +127,9 @@ private slots:
 
     void key_code_data();
     void key_code();
+    // Keypad and Meta carry no bit of their own.
+    void shift_mask_data();
+    void shift_mask();
 
     // A re-seed within one clock reading must not repeat the previous draw.
     void randomize_mixes_and_draws_stay_in_range();
@@ -308,6 +312,27 @@ void tst_QtServices::key_code()
     QFETCH(int, qt_key);
     QFETCH(int, code);
     QCOMPARE(vinkerpo::qt::key_code(qt_key), code);
+}
+
+void tst_QtServices::shift_mask_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("none") << int(Qt::NoModifier) << 0;
+    QTest::newRow("Shift") << int(Qt::ShiftModifier) << 1;
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier) << 2;
+    QTest::newRow("Alt") << int(Qt::AltModifier) << 4;
+    QTest::newRow("Shift+Ctrl+Alt")
+        << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 7;
+    QTest::newRow("Ctrl on the keypad") << int(Qt::ControlModifier | Qt::KeypadModifier) << 2;
+    QTest::newRow("Meta alone") << int(Qt::MetaModifier) << 0;
+}
+
+void tst_QtServices::shift_mask()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, mask);
+    QCOMPARE(vinkerpo::qt::shift_mask(Qt::KeyboardModifiers(modifiers)), mask);
 }
 
 void tst_QtServices::randomize_mixes_and_draws_stay_in_range()
