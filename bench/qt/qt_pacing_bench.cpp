@@ -3,10 +3,10 @@
 // board repaints one cell) at the intervals the game uses, from turbo 1 ms to level 20's 200 ms.
 // Prints ticks per second against the ideal and the gaps between ticks; a plain precise QTimer at
 // 1 ms runs the same load for comparison. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-#include "platform/qt/qt_toolkit.hpp"
+#include "board_bench_main.hpp"
 
-#include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -129,19 +129,8 @@ Result with_plain_qtimer(int interval, double seconds, QtBoard &board)
 
 } // namespace
 
-int main(int argc, char **argv)
+int run_bench(QtBoard &board)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QtBoard board;
-    for (int n = board::first_cell; n <= board::last_cell; ++n)
-        board.make_plain(n);
-    board.show();
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-
     struct Run {
         bool plain;
         int interval;

@@ -3,9 +3,9 @@
 // the tail cell black). Prints the painted region and the cells drawn per tick against a full
 // board repaint, and what the hidden trail label costs per tick. Runs offscreen unless
 // QT_QPA_PLATFORM says otherwise.
-#include "platform/qt/qt_toolkit.hpp"
+#include "board_bench_main.hpp"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include <chrono>
@@ -42,19 +42,8 @@ void print_row(const char *what, const Figures &f)
 
 } // namespace
 
-int main(int argc, char **argv)
+int run_bench(QtBoard &board)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QtBoard board;
-    for (int n = board::first_cell; n <= board::last_cell; ++n)
-        board.make_plain(n);
-    board.show();
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-
     constexpr int ticks = 5000;
     constexpr int length = 6; // worm length in cells
 
