@@ -2,6 +2,7 @@
 #include "ui/game_windows.hpp"
 
 #include "core/design.h"
+#include "platform/wiring.h"
 #include "ui/dialogs.hpp"
 #include "ui/end_requests.hpp"
 #include "ui/main_window.hpp"
@@ -19,84 +20,52 @@ GameWindows::GameWindows()
     // Form1, Form3 and Form4 are made once and kept for the whole run; their factories hand out
     // the same windows. Form2 and the splash are made anew at every load.
     main_ = new MainWindow();
-    form3_ = new SettingWindow(SettingWindow::difficulty, [this] { form3_ok_.click(); });
+    form3_ = new SettingWindow(SettingWindow::difficulty, [this] { c_.form3_Command1.click(); });
     form3_->setObjectName(QStringLiteral("Form3"));
-    form4_ = new SettingWindow(SettingWindow::turbo, [this] { form4_ok_.click(); });
+    form4_ = new SettingWindow(SettingWindow::turbo, [this] { c_.form4_Command1.click(); });
     form4_->setObjectName(QStringLiteral("Form4"));
 
     for (QWidget *w : { static_cast<QWidget *>(main_.data()), static_cast<QWidget *>(form3_.data()),
              static_cast<QWidget *>(form4_.data()) })
         refuse_maximise(w);
 
-    form1_window_ = std::make_unique<qt::QtWindow>([this] { return main_.data(); });
-    form2_window_ = std::make_unique<qt::QtWindow>([this] {
-        auto *help = new HelpWindow([this] { form2_ok_.click(); });
+    c_.form1 = std::make_unique<qt::QtWindow>([this] { return main_.data(); });
+    c_.form2 = std::make_unique<qt::QtWindow>([this] {
+        auto *help = new HelpWindow([this] { c_.form2_Command1.click(); });
         refuse_maximise(help);
         return help;
     });
-    form3_window_ = std::make_unique<qt::QtWindow>([this] { return form3_.data(); });
-    form4_window_ = std::make_unique<qt::QtWindow>([this] { return form4_.data(); });
-    splash_window_ = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
+    c_.form3 = std::make_unique<qt::QtWindow>([this] { return form3_.data(); });
+    c_.form4 = std::make_unique<qt::QtWindow>([this] { return form4_.data(); });
+    c_.splash = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
 
-    for (const int n : { 1, 2, 6, 7, 8, 10, 11 })
-        form1_labels_[static_cast<std::size_t>(n)] = std::make_unique<qt::QtLabel>(main_->label(n));
-    for (auto &timer : timers_)
-        timer = std::make_unique<qt::QtTimer>();
-    Mii_na_ = std::make_unique<qt::QtMenuItem>(main_->Mii_na);
-    Velmon_malli_ = std::make_unique<qt::QtMenuItem>(main_->Velmon_malli);
+    c_.Shape1 = main_->board();
+    const auto label = [this](int n) { return std::make_unique<qt::QtLabel>(main_->label(n)); };
+    c_.Label1 = label(1);
+    c_.Label2 = label(2);
+    c_.Label6 = label(6);
+    c_.Label7 = label(7);
+    c_.Label8 = label(8);
+    c_.Label10 = label(10);
+    c_.Label11 = label(11);
+    for (auto *timer : { &c_.Timer1, &c_.Timer2, &c_.Timer3, &c_.Timer4, &c_.splash_Timer1 })
+        *timer = std::make_unique<qt::QtTimer>();
+    c_.Mii_na = std::make_unique<qt::QtMenuItem>(main_->Mii_na);
+    c_.Velmon_malli = std::make_unique<qt::QtMenuItem>(main_->Velmon_malli);
     const auto command
         = [](QAction *action) { return std::make_unique<qt::QtMenuItem>(action, false); };
-    Vai_keustaso_ = command(main_->Vai_keustaso);
-    Turbo_asetus_ = command(main_->Turbo_asetus);
-    Ennätyksen_nollaus_ = command(main_->Ennätyksen_nollaus);
-    Lo_petus_ = command(main_->Lo_petus);
-    Vinkerpon_ohje_ = command(main_->Vinkerpon_ohje);
-    Oh_jelmasta_ = command(main_->Oh_jelmasta);
-    form3_bar_ = std::make_unique<qt::QtScrollBar>(form3_->HScroll1);
-    form3_label_ = std::make_unique<qt::QtLabel>(form3_->Label1);
-    form4_bar_ = std::make_unique<qt::QtScrollBar>(form4_->HScroll1);
-    form4_label_ = std::make_unique<qt::QtLabel>(form4_->Label1);
+    c_.Vai_keustaso = command(main_->Vai_keustaso);
+    c_.Turbo_asetus = command(main_->Turbo_asetus);
+    c_.Ennätyksen_nollaus = command(main_->Ennätyksen_nollaus);
+    c_.Lo_petus = command(main_->Lo_petus);
+    c_.Vinkerpon_ohje = command(main_->Vinkerpon_ohje);
+    c_.Oh_jelmasta = command(main_->Oh_jelmasta);
+    c_.form3_HScroll1 = std::make_unique<qt::QtScrollBar>(form3_->HScroll1);
+    c_.form3_Label1 = std::make_unique<qt::QtLabel>(form3_->Label1);
+    c_.form4_HScroll1 = std::make_unique<qt::QtScrollBar>(form4_->HScroll1);
+    c_.form4_Label1 = std::make_unique<qt::QtLabel>(form4_->Label1);
 
-    toolkit_ = std::make_unique<Toolkit>(Toolkit {
-        .services = services_,
-        .form1 = Form1Controls {
-            .form = *form1_window_,
-            .Shape1 = *main_->board(),
-            .Label1 = *form1_labels_[1],
-            .Label2 = *form1_labels_[2],
-            .Label6 = *form1_labels_[6],
-            .Label7 = *form1_labels_[7],
-            .Label8 = *form1_labels_[8],
-            .Label10 = *form1_labels_[10],
-            .Label11 = *form1_labels_[11],
-            .Timer1 = *timers_[0],
-            .Timer2 = *timers_[1],
-            .Timer3 = *timers_[2],
-            .Timer4 = *timers_[3],
-            .Mii_na = *Mii_na_,
-            .Velmon_malli = *Velmon_malli_,
-            .Vai_keustaso = *Vai_keustaso_,
-            .Turbo_asetus = *Turbo_asetus_,
-            .Ennätyksen_nollaus = *Ennätyksen_nollaus_,
-            .Lo_petus = *Lo_petus_,
-            .Vinkerpon_ohje = *Vinkerpon_ohje_,
-            .Oh_jelmasta = *Oh_jelmasta_,
-        },
-        .form2 = Form2Controls { .form = *form2_window_, .Command1 = form2_ok_ },
-        .form3 = SettingControls {
-            .form = *form3_window_,
-            .HScroll1 = *form3_bar_,
-            .Label1 = *form3_label_,
-            .Command1 = form3_ok_,
-        },
-        .form4 = SettingControls {
-            .form = *form4_window_,
-            .HScroll1 = *form4_bar_,
-            .Label1 = *form4_label_,
-            .Command1 = form4_ok_,
-        },
-        .splash = SplashControls { .form = *splash_window_, .Timer1 = *timers_[4] },
-    });
+    toolkit_ = std::make_unique<Toolkit>(wiring::wire(services_, c_));
 
     design::apply(*toolkit_);
     forms_ = std::make_unique<Forms>(*toolkit_);
@@ -114,7 +83,7 @@ GameWindows::~GameWindows()
         main_->unload = nullptr;
     }
     forms_.reset();
-    for (qt::QtWindow *w : { form2_window_.get(), splash_window_.get() })
+    for (qt::QtWindow *w : { c_.form2.get(), c_.splash.get() })
         delete w->widget();
     delete form3_.data();
     delete form4_.data();
@@ -141,19 +110,19 @@ SettingWindow *GameWindows::turbo_window() const
 
 HelpWindow *GameWindows::help_window() const
 {
-    return static_cast<HelpWindow *>(form2_window_->widget());
+    return static_cast<HelpWindow *>(c_.form2->widget());
 }
 
 SplashWindow *GameWindows::splash_window() const
 {
-    return static_cast<SplashWindow *>(splash_window_->widget());
+    return static_cast<SplashWindow *>(c_.splash->widget());
 }
 
 // What reaches the game from the window system, beyond the controls' own events (which Forms
 // wired): the main window's keys, activation and closing, and the ends from outside.
 void GameWindows::connect_events()
 {
-    qt::QtWindow &form1 = *form1_window_;
+    qt::QtWindow &form1 = *c_.form1;
     main_->key_down = [&form1](int keycode, int shift) { form1.key_down(keycode, shift); };
     main_->got_focus = [&form1] { form1.got_focus(); };
     main_->unload = [&form1] { form1.unload_requested(); };

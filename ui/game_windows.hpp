@@ -10,7 +10,6 @@
 
 #include <QPointer>
 
-#include <array>
 #include <memory>
 
 namespace vinkerpo::ui {
@@ -42,16 +41,16 @@ public:
     HelpWindow *help_window() const;
     SplashWindow *splash_window() const;
 
-    qt::QtWindow &form1_window() { return *form1_window_; }
-    qt::QtWindow &form2_window() { return *form2_window_; }
-    qt::QtWindow &form3_window() { return *form3_window_; }
-    qt::QtWindow &form4_window() { return *form4_window_; }
-    qt::QtWindow &splash_window_adapter() { return *splash_window_; }
-    qt::QtTimer &Timer1() { return *timers_[0]; } // movement tick
-    qt::QtTimer &Timer2() { return *timers_[1]; } // mine countdown
-    qt::QtTimer &Timer3() { return *timers_[2]; } // idle decoration
-    qt::QtTimer &Timer4() { return *timers_[3]; } // game clock
-    qt::QtTimer &splash_Timer1() { return *timers_[4]; }
+    qt::QtWindow &form1_window() { return *c_.form1; }
+    qt::QtWindow &form2_window() { return *c_.form2; }
+    qt::QtWindow &form3_window() { return *c_.form3; }
+    qt::QtWindow &form4_window() { return *c_.form4; }
+    qt::QtWindow &splash_window_adapter() { return *c_.splash; }
+    qt::QtTimer &Timer1() { return *c_.Timer1; } // movement tick
+    qt::QtTimer &Timer2() { return *c_.Timer2; } // mine countdown
+    qt::QtTimer &Timer3() { return *c_.Timer3; } // idle decoration
+    qt::QtTimer &Timer4() { return *c_.Timer4; } // game clock
+    qt::QtTimer &splash_Timer1() { return *c_.splash_Timer1; }
     EndRequests &end_requests() { return *end_requests_; }
 
 private:
@@ -61,17 +60,19 @@ private:
     QPointer<SettingWindow> form3_, form4_;
 
     qt::QtServices services_;
-    std::unique_ptr<qt::QtWindow> form1_window_, form2_window_, form3_window_, form4_window_,
-        splash_window_;
-    // Form1's labels that the game touches (Label1, Label2, Label6, Label7, Label8, Label10 and
-    // Label11), each at its own number.
-    std::array<std::unique_ptr<qt::QtLabel>, 12> form1_labels_;
-    std::array<std::unique_ptr<qt::QtTimer>, 5> timers_;
-    std::unique_ptr<qt::QtMenuItem> Mii_na_, Velmon_malli_, Vai_keustaso_, Turbo_asetus_,
-        Ennätyksen_nollaus_, Lo_petus_, Vinkerpon_ohje_, Oh_jelmasta_;
-    qt::QtButton form2_ok_, form3_ok_, form4_ok_;
-    std::unique_ptr<qt::QtScrollBar> form3_bar_, form4_bar_;
-    std::unique_ptr<qt::QtLabel> form3_label_, form4_label_;
+    // The Qt adapters of the controls the game touches, under the names the wiring list
+    // (platform/wiring.h) hands to the game.
+    struct Controls {
+        std::unique_ptr<qt::QtWindow> form1, form2, form3, form4, splash;
+        qt::QtBoard *Shape1 = nullptr;
+        std::unique_ptr<qt::QtLabel> Label1, Label2, Label6, Label7, Label8, Label10, Label11;
+        std::unique_ptr<qt::QtTimer> Timer1, Timer2, Timer3, Timer4, splash_Timer1;
+        std::unique_ptr<qt::QtMenuItem> Mii_na, Velmon_malli, Vai_keustaso, Turbo_asetus,
+            Ennätyksen_nollaus, Lo_petus, Vinkerpon_ohje, Oh_jelmasta;
+        qt::QtButton form2_Command1, form3_Command1, form4_Command1;
+        std::unique_ptr<qt::QtScrollBar> form3_HScroll1, form4_HScroll1;
+        std::unique_ptr<qt::QtLabel> form3_Label1, form4_Label1;
+    } c_;
     std::unique_ptr<Toolkit> toolkit_;
     std::unique_ptr<Forms> forms_;
     // Ends from outside (signals, the session manager, the display gone, the main window

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/memory/memory_toolkit.h"
 
+#include "platform/wiring.h"
+
 #include <algorithm>
 
 namespace vinkerpo::memory {
@@ -178,46 +180,7 @@ bool MemoryWindow::close() const
 
 Toolkit MemoryToolkit::toolkit()
 {
-    return Toolkit {
-        .services = services,
-        .form1 = Form1Controls {
-            .form = form1,
-            .Shape1 = Shape1,
-            .Label1 = Label1,
-            .Label2 = Label2,
-            .Label6 = Label6,
-            .Label7 = Label7,
-            .Label8 = Label8,
-            .Label10 = Label10,
-            .Label11 = Label11,
-            .Timer1 = Timer1,
-            .Timer2 = Timer2,
-            .Timer3 = Timer3,
-            .Timer4 = Timer4,
-            .Mii_na = Mii_na,
-            .Velmon_malli = Velmon_malli,
-            .Vai_keustaso = Vai_keustaso,
-            .Turbo_asetus = Turbo_asetus,
-            .Ennätyksen_nollaus = Ennätyksen_nollaus,
-            .Lo_petus = Lo_petus,
-            .Vinkerpon_ohje = Vinkerpon_ohje,
-            .Oh_jelmasta = Oh_jelmasta,
-        },
-        .form2 = Form2Controls { .form = form2, .Command1 = form2_Command1 },
-        .form3 = SettingControls {
-            .form = form3,
-            .HScroll1 = form3_HScroll1,
-            .Label1 = form3_Label1,
-            .Command1 = form3_Command1,
-        },
-        .form4 = SettingControls {
-            .form = form4,
-            .HScroll1 = form4_HScroll1,
-            .Label1 = form4_Label1,
-            .Command1 = form4_Command1,
-        },
-        .splash = SplashControls { .form = splash, .Timer1 = splash_Timer1 },
-    };
+    return wiring::wire(services, *this);
 }
 
 } // namespace vinkerpo::memory

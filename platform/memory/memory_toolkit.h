@@ -180,8 +180,9 @@ private:
     MixingRandom random_;
 };
 
-// Every window of the game, with the controls the game touches. The controls start empty;
-// design values come from the game's own design table (core/design.h).
+// Every window of the game, with the controls the game touches, under the names the wiring list
+// (platform/wiring.h) reads. The controls start empty; design values come from the game's own
+// design table (core/design.h).
 class MemoryToolkit {
 public:
     MemoryToolkit();
