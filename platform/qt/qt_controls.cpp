@@ -69,6 +69,41 @@ private:
     bool done_ = false;
 };
 
+// Centres the outer frame once more when the frame the window manager put around the window
+// turns out other than assumed at load. The frame becomes known on the first expose or a little
+// later (KWin tells its size after mapping), so this watches the window's first moves and
+// exposes for a second, and centres once.
+class FrameCentring final : public QObject {
+public:
+    FrameCentring(QWidget *w, QMargins assumed)
+        : QObject(w->windowHandle())
+        , widget_(w)
+        , assumed_(assumed)
+    {
+        w->windowHandle()->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() != QEvent::Expose && event->type() != QEvent::Move) || done_ || !widget_
+            || !widget_->windowHandle() || !widget_->windowHandle()->isExposed())
+            return false;
+        const QMargins frame = frame_of(widget_);
+        if (frame != assumed_) {
+            done_ = true;
+            centre(widget_, frame);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+    QMargins assumed_;
+    bool done_ = false;
+};
+
 } // namespace
 
 QtMenuItem::QtMenuItem(QAction *action, bool check_mark)
@@ -199,11 +234,7 @@ void QtWindow::show()
         // turned out other than assumed, the outer frame is centred once more. Later moves are
         // the user's and stay.
         centre_pending_ = false;
-        new OnFirstExpose(w, [assumed = assumed_frame_](QWidget *shown) {
-            const QMargins frame = frame_of(shown);
-            if (frame != assumed)
-                centre(shown, frame);
-        });
+        new FrameCentring(w, assumed_frame_);
     } else if (back_at && w->windowHandle()) {
         new OnFirstExpose(w, [at = *back_at](QWidget *shown) {
             if (shown->windowHandle()->position() != at)
