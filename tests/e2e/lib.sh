@@ -146,12 +146,12 @@ e2e_start_x() {
         # The window manager gets a session bus of its own, and the game the
         # same one. The inner shell writes the bus address and its own pid,
         # which the window manager then takes over.
-        local start=(mutter --x11 --replace)
-        [ "$E2E_WM" = kwin ] && start=(kwin_x11 --replace)
+        local wm_command=(mutter --x11 --replace)
+        [ "$E2E_WM" = kwin ] && wm_command=(kwin_x11 --replace)
         rm -f "$E2E_TMP/wm.pid" "$E2E_TMP/bus.address"
         # shellcheck disable=SC2016 # expanded by the inner shell
         dbus-run-session -- bash -c 'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0.address"
-            echo $$ >"$0.pid"; exec "$@"' "$E2E_TMP/wm" "${start[@]}" >"$E2E_TMP/wm.log" 2>&1 &
+            echo $$ >"$0.pid"; exec "$@"' "$E2E_TMP/wm" "${wm_command[@]}" >"$E2E_TMP/wm.log" 2>&1 &
         E2E_BUS_PID=$!
         for _ in $(seq 100); do
             [ -s "$E2E_TMP/wm.pid" ] && break
