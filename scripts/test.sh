@@ -368,7 +368,7 @@ step_debian_package() {
         rc=1
     fi
     desktop-file-validate /usr/share/applications/vinkerpo.desktop || rc=1
-    if ! grep -qx 'Exec=/usr/games/vinkerpo' /usr/share/applications/vinkerpo.desktop ||
+    if ! grep -qx 'Exec=/usr/games/vinkerpo --desktop' /usr/share/applications/vinkerpo.desktop ||
         ! grep -qx 'TryExec=/usr/games/vinkerpo' /usr/share/applications/vinkerpo.desktop; then
         echo "the desktop entry does not start /usr/games/vinkerpo:" >&2
         grep 'Exec=' /usr/share/applications/vinkerpo.desktop >&2 || true
