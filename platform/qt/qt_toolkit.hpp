@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,8 @@ private:
     int loads_ = 0;
     QMargins assumed_frame_; // the frame the centring at load reckoned with
     bool centre_pending_ = false; // loaded, not shown since
+    // Where the client area was when the window was last hidden: it comes back there.
+    std::optional<QPoint> hidden_at_;
 };
 
 class QtServices final : public Services {
