@@ -40,8 +40,12 @@ std::int64_t monotonic_ns()
     return static_cast<std::int64_t>(now.tv_sec) * ns_per_s + now.tv_nsec;
 }
 
+int boxes_opened = 0; // holds begun so far: a message box has opened
+
 // Runs the due ticks before an input event from the window system reaches its widget, so that
-// a key or a click is handled after the ticks that fell due before it.
+// a key or a click is handled after the ticks that fell due before it. When one of those ticks
+// opened a message box (a game over), the input came while the box was on its way and goes
+// nowhere, as input to a window behind a box does.
 class InputWatch final : public QObject {
 public:
     using QObject::QObject;
@@ -57,9 +61,13 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
+            case QEvent::Wheel: {
+                const int before = boxes_opened;
                 QtTimer::run_due();
+                if (boxes_opened != before)
+                    return true;
                 break;
+            }
             default:
                 break;
             }
@@ -256,7 +264,9 @@ void QtTimer::hold_all(bool hold)
     s.hold_depth = hold ? s.hold_depth + 1 : std::max(0, s.hold_depth - 1);
     if (held() == was_held)
         return;
-    if (!held()) {
+    if (held()) {
+        ++boxes_opened;
+    } else {
         // The box has closed: the handler that opened it goes on from now, and every timer
         // starts its period afresh.
         const std::int64_t now = s.read_clock();

@@ -127,6 +127,8 @@ private slots:
     // A handler that opens a message box holds every timer; the ticks due before the box closed
     // are gone, and the periods start afresh from its close.
     void message_box_in_a_batch_holds_the_rest();
+    // Input that comes after a tick that opens a box goes nowhere once the box is answered.
+    void input_behind_a_game_over_box_goes_nowhere();
     void new_interval_applies_to_the_next_ticks();
     void hold_all_stops_every_timer_and_keeps_its_flags();
     void holds_nest();
@@ -567,6 +569,41 @@ void tst_QtTimer::handler_may_change_its_timer()
     QCOMPARE(timer->enabled(), enabled_after);
     QCOMPARE(timer->interval(), interval_after);
     delete timer;
+}
+
+void tst_QtTimer::input_behind_a_game_over_box_goes_nowhere()
+{
+    FakeClock clock;
+    std::string log;
+    QtServices services;
+    InputTarget target(log);
+    target.resize(40, 20);
+    target.show();
+    Named movement(log, "a", 1);
+    movement.timer.on_tick([&] {
+        log += 'a';
+        if (movement.timer.ticks() == 2) {
+            movement.timer.set_enabled(false);
+            services.message_box("Mato törmäsi johonkin !", vinkerpo::msgbox::ok_only, "");
+        }
+    });
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            box->accept();
+        }
+    });
+    poll->start();
+    // The game ends at 2; Ctrl comes at 2.5, before the program has woken for that tick.
+    clock.advance_ms(2.5);
+    QTest::keyClick(&target, Qt::Key_Control);
+    QCOMPARE(log, std::string("aa"));
+    // Later input goes where it always did.
+    QTest::keyClick(&target, Qt::Key_Control);
+    QCOMPARE(log, std::string("aak"));
 }
 
 QTEST_MAIN(tst_QtTimer)
