@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/appearance.hpp"
 
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_twips.hpp"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -5,8 +5,15 @@
 #pragma once
 
 #include "core/forms.h"
+#include "platform/qt/qt_board.hpp"
+#include "platform/qt/qt_button.hpp"
 #include "platform/qt/qt_desktop.hpp"
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_label.hpp"
+#include "platform/qt/qt_menu_item.hpp"
+#include "platform/qt/qt_scroll_bar.hpp"
+#include "platform/qt/qt_services.hpp"
+#include "platform/qt/qt_timer.hpp"
+#include "platform/qt/qt_window.hpp"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 #include "ui/main_window.hpp"
 
 #include "core/design.h"
+#include "platform/qt/qt_board.hpp"
 #include "platform/qt/qt_keys.hpp"
-#include "platform/qt/qt_toolkit.hpp"
 #include "ui/appearance.hpp"
 
 #include <QCloseEvent>

@@ -4,6 +4,6 @@
 // benchmark's own run_bench(), whose return is the program's status.
 #pragma once
 
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_board.hpp"
 
 int run_bench(vinkerpo::qt::QtBoard &board);

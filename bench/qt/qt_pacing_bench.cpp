@@ -4,6 +4,7 @@
 // Prints ticks per second against the ideal and the gaps between ticks; a plain precise QTimer at
 // 1 ms runs the same load for comparison. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "board_bench_main.hpp"
+#include "platform/qt/qt_timer.hpp"
 
 #include <QEventLoop>
 #include <QGuiApplication>

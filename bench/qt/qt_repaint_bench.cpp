@@ -4,6 +4,7 @@
 // board repaint, and what the hidden trail label costs per tick. Runs offscreen unless
 // QT_QPA_PLATFORM says otherwise.
 #include "board_bench_main.hpp"
+#include "platform/qt/qt_label.hpp"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_board.hpp"
+
+#include "platform/qt/qt_paint_counts.hpp"
+#include "platform/qt/qt_twips.hpp"
 
 #include <QPaintEvent>
 #include <QPainter>

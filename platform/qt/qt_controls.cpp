@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_button.hpp"
+#include "platform/qt/qt_menu_item.hpp"
+#include "platform/qt/qt_scroll_bar.hpp"
+#include "platform/qt/qt_twips.hpp"
+#include "platform/qt/qt_window.hpp"
 
 #include <QAction>
 #include <QEvent>

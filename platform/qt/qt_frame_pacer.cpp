@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_frame_pacer.hpp"
+
+#include "platform/qt/qt_timer.hpp"
 
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_label.hpp"
+
+#include "platform/qt/qt_paint_counts.hpp"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_services.hpp"
+
+#include "platform/qt/qt_timer.hpp"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <chrono>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_timer.hpp"
+
+#include "platform/qt/qt_paint_counts.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // The board widget: where each cell lands on screen, what a cell looks like, which numbers name
 // no cell, and that a change repaints only the cells it touched. Run at several scale factors
 // (QT_SCALE_FACTOR), so every pixel check works in device pixels.
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_board.hpp"
 
 #include <QBackingStore>
 #include <QTest>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Labels, menu check marks, scroll bars and windows of the Qt binding.
 #include "paint_counter.hpp"
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_label.hpp"
+#include "platform/qt/qt_menu_item.hpp"
+#include "platform/qt/qt_scroll_bar.hpp"
+#include "platform/qt/qt_window.hpp"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,10 @@
 // display frame, at once when the window's last paint is older than a frame, and every change
 // made in between goes out in the one paint of the next frame.
 #include "paint_counter.hpp"
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_board.hpp"
+#include "platform/qt/qt_frame_pacer.hpp"
+#include "platform/qt/qt_label.hpp"
+#include "platform/qt/qt_timer.hpp"
 
 #include <QApplication>
 #include <QBackingStore>

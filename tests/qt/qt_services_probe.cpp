@@ -6,7 +6,7 @@
 //   qt_services_probe beep       beeps three times, runs the event loop a moment, prints
 //                                "beeped" and returns
 //   qt_services_probe separator  prints the decimal separator of the user's number format
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_services.hpp"
 
 #include <QApplication>
 #include <QTimer>

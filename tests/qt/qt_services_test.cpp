@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, key codes and the services that are not controls.
 #include "platform/qt/qt_keys.hpp"
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_services.hpp"
+#include "platform/qt/qt_timer.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,8 @@
 // own timer. The faster timers' batches, one a display frame, are run on a clock of the test's
 // own: the order of the ticks in a batch, input between them, a game over or a message box in
 // the middle of one. Nothing here measures pace; bench/qt and bench/xvfb do.
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_services.hpp"
+#include "platform/qt/qt_timer.hpp"
 
 #include <QApplication>
 #include <QEventLoop>

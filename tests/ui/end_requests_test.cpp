@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ends from outside: the signal reaches the handler on the user-interface thread, once, also
 // while a message box waits in its own event loop with the game's timers held.
-#include "platform/qt/qt_toolkit.hpp"
+#include "platform/qt/qt_services.hpp"
+#include "platform/qt/qt_timer.hpp"
 #include "ui/end_requests.hpp"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 // a game whose main window is on screen without waiting for the splash.
 #pragma once
 
-#include "platform/qt/qt_toolkit.hpp"
 #include "ui/game_windows.hpp"
 #include "ui/main_window.hpp"
 
