@@ -14,7 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vinkerpo-fuzz.XXXXXX")
 "$cxx" -std=c++20 -g -O2 -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
-    -I"$root" "$root/records/profile_file.cpp" "$root/records/safe_file.cpp" \
+    -I"$root" "$root"/records/*.cpp \
     "$here/profile_fuzzer.cpp" -o "$work/profile_fuzzer"
 
 # New inputs go to a copy, so the committed corpus stays small.

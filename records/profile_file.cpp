@@ -65,32 +65,32 @@ struct Meaning {
 class Lines {
 public:
     explicit Lines(std::string_view file)
-        : m_file(file)
+        : file_(file)
     { }
 
     bool next(Line &line)
     {
-        if (m_pos >= m_file.size())
+        if (pos_ >= file_.size())
             return false;
-        line.begin = m_pos;
+        line.begin = pos_;
         // A plain loop: find_first_of tests each byte against the set one call at a time.
-        line.end = m_pos;
-        while (line.end < m_file.size() && m_file[line.end] != '\r' && m_file[line.end] != '\n')
+        line.end = pos_;
+        while (line.end < file_.size() && file_[line.end] != '\r' && file_[line.end] != '\n')
             ++line.end;
-        if (line.end == m_file.size()) {
+        if (line.end == file_.size()) {
             line.next = line.end;
         } else {
             line.next = line.end + 1;
-            if (m_file[line.end] == '\r' && line.next < m_file.size() && m_file[line.next] == '\n')
+            if (file_[line.end] == '\r' && line.next < file_.size() && file_[line.next] == '\n')
                 ++line.next;
         }
-        m_pos = line.next;
+        pos_ = line.next;
         return true;
     }
 
 private:
-    std::string_view m_file;
-    std::size_t m_pos = 0;
+    std::string_view file_;
+    std::size_t pos_ = 0;
 };
 
 std::size_t skip_blanks(std::string_view s, std::size_t from, std::size_t to)
