@@ -16,6 +16,7 @@
 using vinkerpo::records::profile_int;
 using vinkerpo::records::profile_storable;
 using vinkerpo::records::profile_write;
+using vinkerpo::records::profile_write_higher;
 
 namespace {
 
@@ -162,6 +163,12 @@ void check_names(
         CHECK(less->size() < rest.size());
         rest = std::move(*less);
     }
+
+    // A higher number in the file stays; anything else is written as by profile_write.
+    const std::optional<std::string> higher = profile_write_higher(file, true, section, key, "12");
+    CHECK(higher.has_value() == (profile_int(file, section, key, 0) <= 12));
+    if (higher)
+        CHECK(higher == profile_write(file, true, section, key, "12"));
 
     CHECK(!profile_write("", false, section, key, std::nullopt));
     CHECK(profile_write("", false, section, key, "12")

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/leftovers.h"
 
+#include "records/safe_file.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
-namespace vinkerpo::records::detail {
+namespace vinkerpo::records {
+
+namespace detail {
 
 namespace {
 
@@ -51,11 +56,13 @@ void remove_if_left_behind(int directory, const std::string &entry)
         ::unlinkat(directory, entry.c_str(), 0);
 }
 
+test_seam::TemporaryNames given_names;
+
 } // namespace
 
 std::string temporary_name(const std::string &name)
 {
-    return "." + name + "." + random_suffix();
+    return given_names ? given_names(name) : "." + name + "." + random_suffix();
 }
 
 bool is_temporary_name(std::string_view entry, std::string_view name)
@@ -86,4 +93,11 @@ void remove_left_behind(const Target &target)
         remove_if_left_behind(target.directory.get(), entry);
 }
 
-} // namespace vinkerpo::records::detail
+} // namespace detail
+
+void test_seam::set_temporary_names(TemporaryNames names)
+{
+    detail::given_names = std::move(names);
+}
+
+} // namespace vinkerpo::records

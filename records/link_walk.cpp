@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -13,6 +14,9 @@ namespace {
 
 // Links followed on the way to the file before giving up: the system's own bound for a path.
 constexpr int max_links = 40;
+// How long a lease holder is given to let the file go: 200 looks, 10 ms apart.
+constexpr int lease_looks = 200;
+constexpr long lease_look_interval_ns = 10'000'000;
 
 // Splits a path into its directory part (ending in its separator, "" for a bare name) and its
 // last name. False when the last name can only be a directory ("", "." or "..").
@@ -52,6 +56,21 @@ bool may_follow(const struct stat &directory, const struct stat &link)
     return !shared || link.st_uid == ::geteuid() || link.st_uid == directory.st_uid;
 }
 
+// A regular file opened for reading without waiting: a named pipe swapped in meanwhile opens at
+// once too, and is then told apart by the caller. An open that a lease holds up starts the
+// lease's break at once and fails; the holder is given a moment to let go.
+Fd open_for_reading(int at, const std::string &name)
+{
+    for (int look = 1;; ++look) {
+        Fd file(
+            ::openat(at, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (file.valid() || errno != EWOULDBLOCK || look == lease_looks)
+            return file;
+        const timespec pause { 0, lease_look_interval_ns };
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 } // namespace
 
 Fd open_directory(int at, const std::string &directory)
@@ -69,6 +88,7 @@ bool find_target(const std::string &path, Target &target, std::string &error)
     }
     target.directory = open_directory(AT_FDCWD, directory);
     if (!target.directory.valid()) {
+        target.directory_missing = errno == ENOENT;
         error = reason("cannot open its directory", errno);
         return false;
     }
@@ -90,8 +110,7 @@ bool find_target(const std::string &path, Target &target, std::string &error)
             return false;
         }
         if (S_ISREG(status.st_mode)) {
-            Fd file(::openat(at, target.name.c_str(),
-                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            Fd file = open_for_reading(at, target.name);
             if (!file.valid() && errno != ENOENT && errno != ELOOP) {
                 error = reason("cannot open", errno);
                 return false;
@@ -128,6 +147,7 @@ bool find_target(const std::string &path, Target &target, std::string &error)
         }
         Fd next = open_directory(at, next_directory);
         if (!next.valid()) {
+            target.directory_missing = errno == ENOENT;
             error = reason("cannot open the link's directory", errno);
             return false;
         }

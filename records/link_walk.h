@@ -17,6 +17,8 @@ struct Target {
     std::string name;
     Fd file; // open for reading; not valid when nothing is there yet
     struct stat status { };
+    // Set on failure when a directory on the way does not exist: for a reader, no file either.
+    bool directory_missing = false;
 };
 
 // Opened as a path only: working in a directory needs no right to list it.
@@ -26,6 +28,10 @@ Fd open_directory(int at, const std::string &directory);
 // Each step looks at the name in a directory held open without following it (O_NOFOLLOW) and
 // acts on what that look found, so a link swapped in meanwhile is not followed on the strength
 // of the earlier look. Nothing there is no failure: `target.file` is then not valid.
+//
+// The file's type is known before it is opened, and the open never blocks. A lease that another
+// program holds on the file (as Samba and NFS servers take them) is asked to let go, and the open
+// is tried again for a moment before it fails.
 bool find_target(const std::string &path, Target &target, std::string &error);
 
 } // namespace vinkerpo::records::detail

@@ -15,12 +15,23 @@ namespace vinkerpo::records {
 
 namespace {
 test_seam::BeforeRename before_rename;
+test_seam::Sync sync_seam;
 bool unnamed_temporaries = true;
+
+int sync_to_disk(int fd)
+{
+    return sync_seam ? sync_seam(fd) : ::fsync(fd);
+}
 } // namespace
 
 void test_seam::set_before_rename(BeforeRename hook)
 {
     before_rename = std::move(hook);
+}
+
+void test_seam::set_sync(Sync sync)
+{
+    sync_seam = std::move(sync);
 }
 
 void test_seam::set_unnamed_temporary_files(bool allowed)
@@ -48,6 +59,35 @@ struct Temporary {
 
 enum class Outcome { done, unsupported, failed };
 
+// Gives the new file the old one's owner and group, each on its own: the owner only root can
+// give away, the group any member of it may give. A player who is not root becomes the owner of
+// the new file, as the system allows nothing else; the group, which is what lets the others of a
+// shared directory go on writing, is kept. A failure is the update's failure where it would take
+// a right away: for root (the player's own file would become root's), and where the file's group
+// could write it and everybody else could not.
+bool keep_owner(int fd, const struct stat &old, std::string &error)
+{
+    struct stat now { };
+    if (::fstat(fd, &now) != 0) {
+        error = reason("cannot examine the new file", errno);
+        return false;
+    }
+    const bool root = ::geteuid() == 0;
+    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0 && root) {
+        error = reason("cannot keep the file's owner", errno);
+        return false;
+    }
+    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        const bool only_the_group_writes
+            = (old.st_mode & S_IWGRP) != 0 && (old.st_mode & S_IWOTH) == 0;
+        if (root || only_the_group_writes) {
+            error = reason("cannot keep the file's group", errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Writes the bytes and gives the file the old one's owner and permission bits, flushed to disk.
 // The owner goes after the writing, so that a temporary file left by a killed write is the
 // running user's to remove, and before the permission bits, as changing it may clear set-id bits.
@@ -58,17 +98,14 @@ bool fill(int fd, const Target &target, bool had_old, std::string_view bytes, st
         return false;
     }
     if (had_old) {
-        // Keeping the owner is only possible for root and not worth failing over.
-        const struct stat &old = target.status;
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        if (!keep_owner(fd, target.status, error))
+            return false;
+        if (::fchmod(fd, target.status.st_mode & 07777) != 0) {
             error = reason("cannot set the permissions", errno);
             return false;
         }
     }
-    if (::fsync(fd) != 0) {
+    if (sync_to_disk(fd) != 0) {
         error = reason("cannot flush to disk", errno);
         return false;
     }
@@ -81,7 +118,7 @@ void flush_directory(int directory)
 {
     const Fd fd(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid())
-        ::fsync(fd.get());
+        sync_to_disk(fd.get());
 }
 
 // Renames the whole, named temporary file over the target; on failure it goes.

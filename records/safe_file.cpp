@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,8 +20,12 @@ namespace vinkerpo::records {
 
 namespace {
 
-using detail::Fd;
-using detail::reason;
+constexpr const char *out_of_memory = "out of memory";
+// Rounds of finding and locking the file before an update gives up on one that keeps changing.
+constexpr int max_rounds = 10;
+// How long an update waits for another one's lock: 200 looks, 10 ms apart.
+constexpr int lock_looks = 200;
+constexpr long lock_look_interval_ns = 10'000'000;
 
 bool in_group(gid_t group)
 {
@@ -47,52 +54,96 @@ bool writable(const struct stat &file)
     return (file.st_mode & S_IWOTH) != 0;
 }
 
+enum class Locked { held, replaced, failed };
+
+// Locks the file found for an update against other updates, and makes sure that it is still the
+// file under that name: one that another update replaced meanwhile is found and read anew. Where
+// the file system keeps no locks, the update goes on without.
+Locked lock(const detail::Target &target, std::string &error)
+{
+    const int fd = target.file.get();
+    for (int look = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++look) {
+        if (errno != EWOULDBLOCK)
+            return Locked::held;
+        if (look == lock_looks) {
+            error = "another program keeps the file locked";
+            return Locked::failed;
+        }
+        const timespec pause { 0, lock_look_interval_ns };
+        ::nanosleep(&pause, nullptr);
+    }
+    struct stat named { };
+    if (::fstatat(target.directory.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || !detail::same_file(named, target.status))
+        return Locked::replaced;
+    return Locked::held;
+}
+
 } // namespace
 
 ReadResult read_file(const std::string &path, std::string &contents, std::string &error)
 {
     contents.clear();
-    // Not blocking, so that a named pipe in the file's place is turned down instead of waited on.
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid()) {
-        if (errno == ENOENT)
+    try {
+        detail::Target target;
+        if (!detail::find_target(path, target, error)) {
+            if (!target.directory_missing)
+                return ReadResult::failed;
+            error.clear();
             return ReadResult::missing;
-        error = reason("cannot open", errno);
+        }
+        if (!target.file.valid())
+            return ReadResult::missing;
+        return detail::read_all(target.file.get(), target.status, contents, error)
+            ? ReadResult::read
+            : ReadResult::failed;
+    } catch (const std::bad_alloc &) {
+        contents.clear();
+        error = out_of_memory;
         return ReadResult::failed;
     }
-    struct stat status { };
-    if (::fstat(fd.get(), &status) != 0) {
-        error = reason("cannot examine", errno);
-        return ReadResult::failed;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = detail::not_a_file(status);
-        return ReadResult::failed;
-    }
-    return detail::read_all(fd.get(), status, contents, error) ? ReadResult::read
-                                                               : ReadResult::failed;
 }
 
 bool update_file(const std::string &path, const Change &change, std::string &error)
 {
-    detail::Target target;
-    if (!detail::find_target(path, target, error))
+    try {
+        // A round ends early when the file was replaced while this update waited for its lock.
+        for (int round = 0; round < max_rounds; ++round) {
+            detail::Target target;
+            if (!detail::find_target(path, target, error))
+                return false;
+            const bool exists = target.file.valid();
+            if (exists && !writable(target.status)) {
+                error = "the file is read-only";
+                return false;
+            }
+            if (exists) {
+                switch (lock(target, error)) {
+                case Locked::held:
+                    break;
+                case Locked::replaced:
+                    continue;
+                case Locked::failed:
+                    return false;
+                }
+            }
+            std::string contents;
+            if (exists && !detail::read_all(target.file.get(), target.status, contents, error))
+                return false;
+            const std::optional<std::string> changed = change(contents, exists);
+            if (!changed)
+                return true;
+            std::string().swap(contents);
+            detail::remove_left_behind(target);
+            // The lock goes with the old file's descriptor, once the new file is in its place.
+            return detail::replace(target, exists, *changed, error);
+        }
+        error = "the file was replaced again and again while it was being written";
         return false;
-    const bool exists = target.file.valid();
-    if (exists && !writable(target.status)) {
-        error = "the file is read-only";
+    } catch (const std::bad_alloc &) {
+        error = out_of_memory;
         return false;
     }
-    std::string contents;
-    if (exists && !detail::read_all(target.file.get(), target.status, contents, error))
-        return false;
-    target.file.reset();
-    const std::optional<std::string> changed = change(contents, exists);
-    if (!changed)
-        return true;
-    std::string().swap(contents);
-    detail::remove_left_behind(target);
-    return detail::replace(target, exists, *changed, error);
 }
 
 } // namespace vinkerpo::records
