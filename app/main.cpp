@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Vinkerpo, a worm game.
+#include "platform/qt/qt_display.h"
 #include "platform/version.h"
 #include "ui/appearance.hpp"
 #include "ui/game_windows.hpp"
@@ -29,7 +30,7 @@ bool needs_no_display(int argc, char *argv[])
     bool text = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "-platform")
+        if (arg == "-platform" || arg == "--platform")
             return false; // the platform is chosen on the command line
         if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version")
             text = true;
@@ -49,9 +50,21 @@ void print(std::FILE *stream, const QString &text)
 
 int main(int argc, char *argv[])
 {
+    namespace display = vinkerpo::qt::display;
     // A text asked for on a terminal without a display still gets printed.
-    if (needs_no_display(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (needs_no_display(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "minimal");
+    } else {
+        const display::Platform platform = display::choose(display::session_of(argc, argv));
+        if (platform == display::Platform::none) {
+            print(stderr,
+                QStringLiteral("vinkerpo: ei näyttöä: X-palvelinta (DISPLAY) eikä "
+                               "Wayland-palvelinta (WAYLAND_DISPLAY) tavoiteta\n"));
+            return 1;
+        }
+        if (platform != display::Platform::chosen)
+            qputenv("QT_QPA_PLATFORM", display::qt_platform_name(platform));
+    }
     // QApplication takes its own options (-platform, -style, ...) out of the arguments first.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vinkerpo"));

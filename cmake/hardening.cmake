@@ -11,9 +11,9 @@ check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
-# The fortified functions need the optimiser: glibc warns, and -Werror fails, without it. The
-# sanitizers check the same calls themselves and do not work well with the fortified ones.
-if(NOT VINKERPO_SANITIZE)
+# The fortified functions need the optimiser: glibc warns without it, an error where warnings
+# are. The sanitizers check the same calls themselves and do not work well with the fortified ones.
+if(NOT VINKERPO_SANITIZE AND NOT VINKERPO_FUZZ)
     add_compile_options(
         "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()

@@ -20,7 +20,7 @@ using vinkerpo::records::profile_write_higher;
 
 namespace {
 
-#define CHECK(condition) \
+#define VINKERPO_CHECK(condition) \
     do { \
         if (!(condition)) { \
             std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
@@ -91,8 +91,8 @@ std::string check_write(std::string_view file, std::string_view section, std::st
     const std::optional<std::string> &removed, const Value &value)
 {
     const std::optional<std::string> out = profile_write(file, true, section, key, value.text);
-    CHECK(out.has_value());
-    CHECK(profile_int(*out, section, key, fallback) == value.reads_as.value_or(fallback));
+    VINKERPO_CHECK(out.has_value());
+    VINKERPO_CHECK(profile_int(*out, section, key, fallback) == value.reads_as.value_or(fallback));
 
     const std::size_t p = common_prefix(file, *out);
     const std::size_t q = common_suffix(file, *out, p);
@@ -100,22 +100,23 @@ std::string check_write(std::string_view file, std::string_view section, std::st
         // Only the value changed, within the entry's line.
         if (p == file.size() && p == out->size())
             return *out;
-        CHECK(!has_line_break(file.substr(p, file.size() - q - p)));
-        CHECK(!has_line_break(std::string_view(*out).substr(p, out->size() - q - p)));
+        VINKERPO_CHECK(!has_line_break(file.substr(p, file.size() - q - p)));
+        VINKERPO_CHECK(!has_line_break(std::string_view(*out).substr(p, out->size() - q - p)));
         const auto [begin, next] = line_around(file, p);
-        CHECK(*removed == std::string(file.substr(0, begin)) + std::string(file.substr(next)));
+        VINKERPO_CHECK(
+            *removed == std::string(file.substr(0, begin)) + std::string(file.substr(next)));
         return *out;
     }
     // Everything of the old file is kept around one inserted piece: the entry, or the section
     // header and the entry, maybe after a line break that finishes the last line.
-    CHECK(p + q == file.size());
+    VINKERPO_CHECK(p + q == file.size());
     const std::size_t added = out->size() - file.size();
     const std::size_t entry = entry_line(key, value.text).size();
     const std::size_t header = section.size() + 4;
     if (file.empty() || file.back() == '\r' || file.back() == '\n')
-        CHECK(added == entry || added == header + entry);
+        VINKERPO_CHECK(added == entry || added == header + entry);
     else
-        CHECK(added == entry || added == entry + 2 || added == header + entry + 2);
+        VINKERPO_CHECK(added == entry || added == entry + 2 || added == header + entry + 2);
     return *out;
 }
 
@@ -132,9 +133,9 @@ void check_names(
     const std::optional<std::string> removed
         = profile_write(file, true, section, key, std::nullopt);
     if (removed)
-        CHECK(removed->size() < file.size());
+        VINKERPO_CHECK(removed->size() < file.size());
     else
-        CHECK(profile_int(file, section, key, fallback) == fallback);
+        VINKERPO_CHECK(profile_int(file, section, key, fallback) == fallback);
 
     for (const Value &value : values) {
         const std::string out = check_write(file, section, key, removed, value);
@@ -145,7 +146,7 @@ void check_names(
         for (std::string_view s : sections) {
             for (std::string_view k : keys) {
                 const int now = profile_int(out, s, k, fallback);
-                CHECK((s == section && k == key) || now == before[i]);
+                VINKERPO_CHECK((s == section && k == key) || now == before[i]);
                 ++i;
             }
         }
@@ -157,21 +158,21 @@ void check_names(
     for (int removals = 0; removals < 16; ++removals) {
         std::optional<std::string> less = profile_write(rest, true, section, key, std::nullopt);
         if (!less) {
-            CHECK(profile_int(rest, section, key, fallback) == fallback);
+            VINKERPO_CHECK(profile_int(rest, section, key, fallback) == fallback);
             break;
         }
-        CHECK(less->size() < rest.size());
+        VINKERPO_CHECK(less->size() < rest.size());
         rest = std::move(*less);
     }
 
     // A higher number in the file stays; anything else is written as by profile_write.
     const std::optional<std::string> higher = profile_write_higher(file, true, section, key, "12");
-    CHECK(higher.has_value() == (profile_int(file, section, key, 0) <= 12));
+    VINKERPO_CHECK(higher.has_value() == (profile_int(file, section, key, 0) <= 12));
     if (higher)
-        CHECK(higher == profile_write(file, true, section, key, "12"));
+        VINKERPO_CHECK(higher == profile_write(file, true, section, key, "12"));
 
-    CHECK(!profile_write("", false, section, key, std::nullopt));
-    CHECK(profile_write("", false, section, key, "12")
+    VINKERPO_CHECK(!profile_write("", false, section, key, std::nullopt));
+    VINKERPO_CHECK(profile_write("", false, section, key, "12")
         == "[" + std::string(section) + "]\r\n" + entry_line(key, "12"));
 }
 

@@ -1,13 +1,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
-# Shared set-up for scripts/play.sh and scripts/test.sh: the Debian packages
-# Vinkerpo needs and the CMake configuration of a build directory.
-# Sourced, not run.
+# Shared set-up for scripts/play.sh, scripts/test.sh and the full check's steps
+# in scripts/steps/: the Debian packages Vinkerpo needs, the build directories,
+# the CMake configuration of a build directory and the listing of the project's
+# files. Sourced, not run.
 
 # The VK_ variables are read by the scripts that source this file.
 # shellcheck disable=SC2034
 VK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VK_JOBS=$(nproc 2>/dev/null || echo 2)
+
+# The build directories: the plain one (the game's, and the full check's), then
+# those of the full check only, and where the check keeps its logs.
+# shellcheck disable=SC2034
+{
+    VK_BUILD=${VINKERPO_BUILD_DIR:-$VK_ROOT/build}
+    VK_ASAN_BUILD=${VINKERPO_ASAN_BUILD_DIR:-$VK_ROOT/build-asan}
+    VK_RELEASE_BUILD=$VK_ROOT/build-release
+    VK_CLANG_BUILD=$VK_ROOT/build-clang
+    VK_FUZZ_BUILD=$VK_ROOT/build-fuzz
+    VK_LOGS=$VK_BUILD-logs
+    VK_FUZZ_SECONDS=${VINKERPO_FUZZ_SECONDS:-60}
+}
 
 # What it takes to configure and build the game, its tests and benchmarks.
 VK_BUILD_PACKAGES=(
@@ -19,11 +33,12 @@ VK_BUILD_PACKAGES=(
 
 # What the full test run needs on top: the second compiler and the sanitizer
 # runtime, the formatter and the shell script checker, an X server with a
-# window manager for the end-to-end tests, valgrind and the packaging checks
+# window manager for the end-to-end tests, a Wayland compositor (weston) and Qt's
+# Wayland platform for the Wayland ones, valgrind and the packaging checks
 # (lintian, hardening-check from devscripts, groff and man for the manual page).
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
-    xvfb xdotool x11-apps x11-utils openbox imagemagick
+    xvfb xdotool x11-apps x11-utils openbox imagemagick weston qt6-wayland
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
 )
@@ -101,8 +116,9 @@ vk_generator() {
     fi
 }
 
-# vk_configure DIR [CMAKE ARGS...]: configures DIR for a build with warnings
-# as errors. A directory configured before keeps its generator.
+# vk_configure DIR [CMAKE ARGS...]: configures DIR for a RelWithDebInfo build
+# (the ARGS may choose another). A directory configured before keeps its
+# generator.
 vk_configure() {
     local dir=$1
     shift
@@ -110,6 +126,64 @@ vk_configure() {
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         gen=(-G "$(vk_generator)")
     fi
-    cmake -S "$VK_ROOT" -B "$dir" "${gen[@]}" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINKERPO_WERROR=ON "$@"
+    cmake -S "$VK_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+
+# vk_configure_strict DIR [CMAKE ARGS...]: as vk_configure, with warnings as
+# errors, as the full check builds.
+vk_configure_strict() {
+    vk_configure "$@" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+}
+
+# vk_configure_clang DIR [CMAKE ARGS...]: as vk_configure_strict, with clang++.
+# A directory first configured with another compiler is made anew: CMake keeps
+# the compiler a directory was first configured with.
+vk_configure_clang() {
+    local dir=$1 cxx
+    shift
+    cxx=$(command -v clang++-14 || command -v clang++)
+    if [ -f "$dir/CMakeCache.txt" ] &&
+        [ "$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")" != "$cxx" ]; then
+        rm -rf "$dir"
+    fi
+    vk_configure_strict "$dir" -DCMAKE_CXX_COMPILER="$cxx" "$@"
+}
+
+# vk_own_files: every file of the project as it stands (tracked, or new and not
+# ignored), one path a line relative to VK_ROOT; outside a git checkout,
+# everything but the build and output directories.
+vk_own_files() {
+    (
+        cd "$VK_ROOT" || exit 1
+        if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+            git ls-files --cached --others --exclude-standard
+        else
+            find . \( -path './build*' -o -path './.git' -o -path './out' \) -prune -o \
+                -type f -print | sed 's|^\./||'
+        fi | sort -u | while read -r f; do
+            if [ -f "$f" ]; then echo "$f"; fi
+        done
+    )
+}
+
+vk_own_cpp_files() {
+    vk_own_files | grep -E '\.(cpp|h|hpp|cc|cxx)$'
+}
+
+# vk_own_shell_scripts: every shell script of the project: the *.sh files and
+# whatever else starts with a shell's #! line (.ci/run, the tests' stand-ins for
+# package tools).
+vk_own_shell_scripts() {
+    local f first
+    vk_own_files | while read -r f; do
+        case "$f" in
+        *.sh) echo "$f" ;;
+        *)
+            first=$(head -c 100 "$VK_ROOT/$f" | head -n 1 | tr -d '\000')
+            if [[ $first =~ ^\#!.*(/|env\ )(ba|da|k)?sh(\ |$) ]]; then
+                echo "$f"
+            fi
+            ;;
+        esac
+    done
 }

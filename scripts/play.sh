@@ -6,7 +6,7 @@ set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-build=${VINKERPO_BUILD_DIR:-$VK_ROOT/build}
+build=$VK_BUILD
 
 vk_install_packages "${VK_BUILD_PACKAGES[@]}"
 

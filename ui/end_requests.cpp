@@ -3,12 +3,16 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <span>
+#include <thread>
 #include <unistd.h>
 
 namespace vinkerpo::ui {
@@ -16,6 +20,8 @@ namespace vinkerpo::ui {
 namespace {
 
 constexpr std::array<int, 3> watched = { SIGTERM, SIGHUP, SIGINT };
+// In the pipe beside the signals' numbers: the display connection is gone.
+constexpr unsigned char display_lost_byte = 0;
 
 // The pipe's ends and the handlers that were in place before, for the one EndRequests alive.
 int pipe_read = -1;
@@ -23,6 +29,15 @@ int pipe_write = -1;
 std::array<struct sigaction, watched.size()> previous {};
 std::array<bool, watched.size()> installed {};
 EndRequests *current = nullptr;
+QtMessageHandler previous_handler = nullptr;
+
+// The last words of Qt's Wayland connection before its _exit(1).
+bool wayland_is_gone(QtMsgType type, const QString &text)
+{
+    return (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        && (text.startsWith(QLatin1String("The Wayland connection broke"))
+            || text.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
+}
 
 // Async-signal-safe: one write() of the signal's number, errno kept as it was. A full pipe loses
 // the byte, which is harmless: one byte already waits to be read.
@@ -36,16 +51,17 @@ extern "C" void on_signal(int number)
 
 } // namespace
 
-EndRequests::EndRequests(std::function<void()> end, std::function<void()> at_exit)
+EndRequests::EndRequests(std::function<void()> end, std::function<void()> display_lost)
     : end_(std::move(end))
-    , at_exit_(std::move(at_exit))
+    , display_lost_(std::move(display_lost))
 {
     // The signals and the exit go to one set of requests at a time: the first one made.
     if (current)
         return;
     current = this;
-    static const bool registered = std::atexit(&EndRequests::run_at_exit) == 0;
+    static const bool registered = std::atexit(&EndRequests::run_display_lost) == 0;
     (void)registered;
+    previous_handler = qInstallMessageHandler(&EndRequests::on_message);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -79,6 +95,8 @@ EndRequests::~EndRequests()
             ::sigaction(watched[i], &previous[i], nullptr);
             installed[i] = false;
         }
+    qInstallMessageHandler(previous_handler);
+    previous_handler = nullptr;
     delete notifier_;
     if (pipe_read >= 0) {
         ::close(pipe_read);
@@ -93,11 +111,19 @@ void EndRequests::drain()
     unsigned char bytes[64];
     ssize_t n;
     bool any = false;
+    bool display_lost = false;
     while ((n = ::read(pipe_read, bytes, sizeof bytes)) > 0) {
-        seen_.insert(seen_.end(), bytes, bytes + n);
+        for (const unsigned char byte : std::span(bytes, static_cast<std::size_t>(n))) {
+            if (byte == display_lost_byte)
+                display_lost = true;
+            else
+                seen_.push_back(byte);
+        }
         any = true;
     }
-    if (any)
+    if (display_lost)
+        run_display_lost();
+    else if (any)
         request();
 }
 
@@ -109,13 +135,33 @@ void EndRequests::request()
     end_();
 }
 
-void EndRequests::run_at_exit()
+void EndRequests::run_display_lost()
 {
     EndRequests *requests = current;
-    if (!requests || requests->ends_ > 0 || !requests->at_exit_)
+    if (!requests || requests->ends_ > 0 || !requests->display_lost_)
         return;
     ++requests->ends_;
-    requests->at_exit_();
+    requests->display_lost_();
+}
+
+void EndRequests::on_message(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (previous_handler)
+        previous_handler(type, context, text);
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!wayland_is_gone(type, text) || !app
+        || !qEnvironmentVariableIsEmpty("QT_WAYLAND_RECONNECT"))
+        return;
+    if (QThread::currentThread() == app->thread()) {
+        run_display_lost();
+        return;
+    }
+    // One of the connection's own threads says it, and goes on to end the program at once. The
+    // user-interface thread is woken to write the record and end the program first; this thread
+    // waits for that, a few seconds at most, in case that thread is stuck.
+    const unsigned char byte = display_lost_byte;
+    if (pipe_write >= 0 && ::write(pipe_write, &byte, 1) == 1)
+        std::this_thread::sleep_for(std::chrono::seconds(5));
 }
 
 } // namespace vinkerpo::ui

@@ -7,8 +7,12 @@
 //   user-interface thread, also while a message box waits in its own loop. A signal that was
 //   ignored when the program started (nohup, a background job) stays ignored.
 // - Qt's event loop quitting, as when the session manager tells the program to die.
-// - exit() called from inside the event loop, which is how Qt's X11 connection ends the program
-//   when the display goes away: `at_exit` runs then, before the program is gone.
+// - The display going away. Qt's X11 connection ends the program through exit(), and
+//   `display_lost` runs from the exit handlers, before the program is gone. Qt's Wayland
+//   connection ends it through _exit(1), which runs no exit handler, right after its warning
+//   "The Wayland connection broke..." (or "...experienced a fatal error") on the user-interface
+//   thread: `display_lost` runs from the message handler when that warning comes, after it has
+//   been passed on. Where Qt is told to reconnect instead (QT_WAYLAND_RECONNECT), it is let be.
 //
 // `end` runs at most once; it is expected not to return (it ends the program), and signals that
 // come while it runs only leave a byte in the pipe. The program has one set of requests: while
@@ -26,7 +30,7 @@ namespace vinkerpo::ui {
 
 class EndRequests final : public QObject {
 public:
-    EndRequests(std::function<void()> end, std::function<void()> at_exit);
+    EndRequests(std::function<void()> end, std::function<void()> display_lost);
     ~EndRequests() override;
     EndRequests(const EndRequests &) = delete;
     EndRequests &operator=(const EndRequests &) = delete;
@@ -40,9 +44,10 @@ public:
 
 private:
     void drain();
-    static void run_at_exit();
+    static void run_display_lost();
+    static void on_message(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
-    std::function<void()> end_, at_exit_;
+    std::function<void()> end_, display_lost_;
     QSocketNotifier *notifier_ = nullptr;
     int ends_ = 0;
     std::vector<int> seen_;

@@ -5,6 +5,7 @@
 #include "ui/dialogs.hpp"
 #include "ui/end_requests.hpp"
 #include "ui/main_window.hpp"
+#include "ui/no_maximise.hpp"
 #include "ui/splash_window.hpp"
 
 #include <QAction>
@@ -23,9 +24,16 @@ GameWindows::GameWindows()
     form4_ = new SettingWindow(SettingWindow::turbo, [this] { form4_ok_.click(); });
     form4_->setObjectName(QStringLiteral("Form4"));
 
+    for (QWidget *w : { static_cast<QWidget *>(main_.data()), static_cast<QWidget *>(form3_.data()),
+             static_cast<QWidget *>(form4_.data()) })
+        refuse_maximise(w);
+
     form1_window_ = std::make_unique<qt::QtWindow>([this] { return main_.data(); });
-    form2_window_ = std::make_unique<qt::QtWindow>(
-        [this] { return new HelpWindow([this] { form2_ok_.click(); }); });
+    form2_window_ = std::make_unique<qt::QtWindow>([this] {
+        auto *help = new HelpWindow([this] { form2_ok_.click(); });
+        refuse_maximise(help);
+        return help;
+    });
     form3_window_ = std::make_unique<qt::QtWindow>([this] { return form3_.data(); });
     form4_window_ = std::make_unique<qt::QtWindow>([this] { return form4_.data(); });
     splash_window_ = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
@@ -152,7 +160,7 @@ void GameWindows::connect_events()
 
     end_requests_ = std::make_unique<EndRequests>([&form1] { form1.unload_requested(); },
         [this, &form1] {
-            // Qt leaves through exit(1) when the display connection breaks; the record is
+            // Qt leaves with status 1 when the display connection breaks; the record is
             // written first, and the program still ends with that status.
             services_.set_exit_status(1);
             form1.unload_requested();

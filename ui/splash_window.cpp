@@ -7,23 +7,33 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace vinkerpo::ui {
 
 using namespace syscolour;
 
-// A fixed dialog frame without a title bar, an empty title and no task bar entry. Its outer
-// height, which the animation shrinks, is the client height and the frame's. It takes no focus:
+// A window without any decoration from the window manager, which draws its own fixed dialog
+// frame: no title bar, the same outer size under every window manager (some give a window that
+// asks for a border only no border at all, others a title bar), so the height the animation
+// shrinks is always the client height plus this frame. No title, no task bar entry, and no focus:
 // nothing in it answers a key.
 SplashWindow::SplashWindow()
-    : FixedWindow(window_text, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : FixedWindow(window_text, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("frmSplash"));
-    // Not a fixed size: the animation makes the window lower and lower.
-    resize(twips(0, 0, design::splash_client_width, design::splash_client_height).size());
     setFont(default_font());
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    const QSize client_size
+        = twips(0, 0, design::splash_client_width, design::splash_client_height).size();
+    // Not a fixed size: the animation makes the window lower and lower.
+    resize(client_size + QSize(2 * border, 2 * border));
+    client_->setGeometry(QRect(QPoint(border, border), client_size));
 
-    Frame1 = new Frame(this, "", window_text, highlighted_text);
+    Frame1 = new Frame(client_, "", window_text, highlighted_text);
     Frame1->setGeometry(twips(150, 60, 4545, 3075));
 
     imgLogo = new QLabel(Frame1);
@@ -54,9 +64,38 @@ SplashWindow::SplashWindow()
 // Before the window is mapped: the window manager reads these when it takes the window on.
 void SplashWindow::showEvent(QShowEvent *)
 {
-    qt::desktop::border_without_title(this);
+    qt::desktop::no_decorations(this);
     qt::desktop::clear_window_name(this);
     qt::desktop::skip_taskbar(this);
+}
+
+// A raised dialog frame, three lines deep, as the desktop's classic dialogs draw it: light above
+// and left, dark below and right, the face colour innermost.
+void SplashWindow::paintEvent(QPaintEvent *event)
+{
+    FixedWindow::paintEvent(event);
+    QPainter p(this);
+    const QColor face(0xC0, 0xC0, 0xC0), light(0xFF, 0xFF, 0xFF), shadow(0x80, 0x80, 0x80),
+        dark(0x00, 0x00, 0x00);
+    const auto ring = [&p](const QRect &r, const QColor &top_left, const QColor &bottom_right) {
+        p.setPen(bottom_right);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(top_left);
+        p.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+        p.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+    };
+    ring(rect(), face, dark);
+    ring(rect().adjusted(1, 1, -1, -1), light, shadow);
+    ring(rect().adjusted(2, 2, -2, -2), face, face);
+}
+
+// The client area keeps its place below the top edge; as the window gets lower, the frame's
+// bottom edge moves up with the window's and the client area is cut off above it.
+void SplashWindow::resizeEvent(QResizeEvent *)
+{
+    client_->setGeometry(
+        border, border, std::max(0, width() - 2 * border), std::max(0, height() - 2 * border));
 }
 
 } // namespace vinkerpo::ui

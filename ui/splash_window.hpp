@@ -11,6 +11,9 @@ namespace vinkerpo::ui {
 
 class SplashWindow final : public FixedWindow {
 public:
+    // The dialog frame the splash draws around its client area itself, in pixels on each side.
+    static constexpr int border = 3;
+
     SplashWindow();
 
     Frame *Frame1 = nullptr;
@@ -19,9 +22,17 @@ public:
     QLabel *lblPlatform = nullptr; // "Versio" and the version
     QLabel *lblCopyright = nullptr; // the credit line
 
+    // The client area inside the frame: Frame1's parent.
+    QWidget *client() const { return client_; }
+
 protected:
     // Keys and clicks do nothing, and the splash cannot be closed early.
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *client_ = nullptr;
 };
 
 } // namespace vinkerpo::ui

@@ -12,6 +12,8 @@
 # Usage: bench/xvfb/play_cost.sh PATH-TO-VINKERPO PATH-TO-WORM_PROBE [RUNS] [SECONDS]
 set -euo pipefail
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/xvfb.sh"
+
 bin=$(readlink -f "${1:?usage: play_cost.sh VINKERPO WORM_PROBE [RUNS] [SECONDS]}")
 probe=$(readlink -f "${2:?usage: play_cost.sh VINKERPO WORM_PROBE [RUNS] [SECONDS]}")
 runs=${3:-3}
@@ -39,17 +41,8 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FON
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$tmp/work"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-: >"$tmp/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-    9>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(tr -dc '0-9' <"$tmp/display")
-export DISPLAY
+xvfb_start "$tmp"
+x_pid=$XVFB_PID
 
 # main_window PID: the game's visible window titled "Vinkerpo 1.3..." once the
 # splash has gone, or nothing after 15 s.

@@ -67,8 +67,13 @@ for args in --help --version --ei-tällaista; do
     "$program" "$args" >/dev/null 2>&1 || status=$?
     statuses+=("$status")
 done
-# Status 1, the display lost during a game, is given by the end-to-end test e2e.end_from_outside.
-statuses+=(1)
+# And with no display at all. Status 1 for a display lost during a game is the end-to-end tests'.
+nowhere=$(mktemp -d)
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$nowhere" \
+    "$program" >/dev/null 2>&1 || status=$?
+rmdir "$nowhere"
+statuses+=("$status")
 observed=$(printf '%s\n' "${statuses[@]}" | sort -u | tr '\n' ' ')
 listed=$(section 'EXIT STATUS' | sed -nE 's/^ +([0-9]+)( .*)?$/\1/p' | sort -u | tr '\n' ' ')
 if [ "$observed" != "$listed" ]; then

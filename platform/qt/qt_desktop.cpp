@@ -119,13 +119,13 @@ bool skips_taskbar(QWidget *window)
     return std::find(list.begin(), list.end(), atom(c, "_NET_WM_STATE_SKIP_TASKBAR")) != list.end();
 }
 
-void border_without_title(QWidget *window)
+void no_decorations(QWidget *window)
 {
     xcb_connection_t *c = connection();
     if (!c || !window)
         return;
-    // flags (functions, decorations), functions (move), decorations (border), input mode, status
-    constexpr std::array<std::uint32_t, 5> hints { 1 | 2, 4, 2, 0, 0 };
+    // flags (functions, decorations), functions (move), decorations (none), input mode, status
+    constexpr std::array<std::uint32_t, 5> hints { 1 | 2, 4, 0, 0, 0 };
     const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(
         c, XCB_PROP_MODE_REPLACE, native(window), motif, motif, 32, 5, hints.data());
@@ -185,7 +185,7 @@ bool skips_taskbar(QWidget *)
 {
     return false;
 }
-void border_without_title(QWidget *) { }
+void no_decorations(QWidget *) { }
 void clear_window_name(QWidget *) { }
 
 DestroyWatch::DestroyWatch(QWidget *window, std::function<void()> gone)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the game asks of the desktop around its windows on X11: task bar entries, a border without
-// a title bar, an empty window name, and word when another client destroys a window. Elsewhere
+// What the game asks of the desktop around its windows on X11: task bar entries, windows without
+// decorations, an empty window name, and word when another client destroys a window. Elsewhere
 // (the offscreen platform of the tests, Wayland) each of these does nothing.
 #pragma once
 
@@ -23,10 +23,11 @@ void skip_taskbar(QWidget *window);
 // Whether the window asks to be kept out of the task bar, as its property says now.
 bool skips_taskbar(QWidget *window);
 
-// A fixed border without a title bar (Motif decorations: border only; functions: move only). Qt
-// can only ask for a title bar or for no decoration at all. To be called once the native window
+// No decoration at all from the window manager, and of its functions only moving (Motif hints).
+// Qt asks for no decoration on a frameless window but leaves the functions open, so a window
+// manager would offer to close, minimise or resize it. To be called once the native window
 // exists and whenever its window flags change.
-void border_without_title(QWidget *window);
+void no_decorations(QWidget *window);
 
 // An empty window name. Qt puts the program's name in place of an empty title.
 void clear_window_name(QWidget *window);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The windows as a desktop sees them: which ask to be kept out of the task bar
-# and which Motif functions and decorations they ask for; the splash's frame
-# without a title bar and its empty name; outer frames centred on the screen;
+# and which Motif functions and decorations they ask for; the splash without
+# decorations, its size and its empty name; outer frames centred on the screen;
 # a dialog opened from the menu with the mouse stays open; Return presses a
 # dialog's OK; a minimised dialog chosen again comes back.
 #
@@ -65,23 +65,18 @@ expect_centred() {
 e2e_start_game
 splash=$(e2e_wait_window '^$' 10)
 expect_taskbar "$splash" "splash" not-shown
-expect_motif "$splash" "splash" "0x3, 0x4, 0x2, 0x0, 0x0"
+# Moving only, and no decoration from the window manager: the splash draws
+# its own frame, so it is 327 x 225 pixels (4815 x 3285 twips inside a
+# 3-pixel frame) on every desktop.
+expect_motif "$splash" "splash" "0x3, 0x4, 0x0, 0x0, 0x0"
 [ -z "$(prop "$splash" WM_NAME | tr -d '"')" ] || e2e_fail "the splash has a window name"
 [ -z "$(prop "$splash" _NET_WM_NAME | tr -d '"')" ] || e2e_fail "the splash has a window name"
-if [ "$wm" = 1 ]; then
-    # A border of the same width all round: a frame, and no title bar.
-    extents=
-    for _ in $(seq 50); do
-        extents=$(prop "$splash" _NET_FRAME_EXTENTS | tr -d ',')
-        [ -n "$extents" ] && break
-        sleep 0.02
-    done
-    read -r l r t b <<<"$extents"
-    if [ "${l:-0}" -le 0 ] || [ "$l" != "$r" ] || [ "$l" != "$t" ] || [ "$l" != "$b" ]; then
-        e2e_fail "the splash's frame is \"$extents\": not a border without a title bar"
-    fi
-    e2e_note "the splash's frame: $extents"
-fi
+extents=$(prop "$splash" _NET_FRAME_EXTENTS | tr -d ',')
+[ -z "$extents" ] || [ "$extents" = "0 0 0 0" ] ||
+    e2e_fail "the window manager put a frame \"$extents\" around the splash"
+size=$(xwininfo -id "$splash" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 327x225 ] || e2e_fail "the splash is $size, not 327x225"
+e2e_note "the splash: no frame from the window manager, $size"
 main=$(e2e_wait_window '^Vinkerpo 1\.3' 15)
 sleep 0.5
 expect_taskbar "$main" "main window" shown

@@ -12,6 +12,8 @@
 
 set -euo pipefail
 
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 E2E_SKIP=77 # ctest's SKIP_RETURN_CODE
 
 # Height of the main window's client area in pixels (5040 twips at 15 twips
@@ -99,23 +101,12 @@ e2e_cleanup() {
     exit "$rc"
 }
 
-# Starts Xvfb on a free display number (Xvfb picks it and writes it to a file
-# descriptor once it accepts clients), then openbox on it, unless E2E_NO_WM=1
-# asks for a desktop without any window manager.
+# Starts the private X server (xvfb_start, xvfb.sh), then openbox on it, unless
+# E2E_NO_WM=1 asks for a desktop without any window manager.
 e2e_start_x() {
-    local fdfile=$E2E_TMP/display _
-    : >"$fdfile"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-        9>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_X_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$fdfile" ] && break
-        kill -0 "$E2E_X_PID" 2>/dev/null || { cat "$E2E_TMP/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
-        sleep 0.1
-    done
-    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display number within 10 s"
-    DISPLAY=:$(tr -dc '0-9' <"$fdfile")
-    export DISPLAY
+    local _
+    xvfb_start "$E2E_TMP" || e2e_fail "no X server"
+    E2E_X_PID=$XVFB_PID
     if [ "${E2E_NO_WM:-0}" = 1 ]; then
         e2e_note "X server on $DISPLAY without a window manager"
         return 0

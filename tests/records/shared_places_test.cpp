@@ -95,7 +95,7 @@ protected:
 };
 
 // Only root can make a file another user's.
-#define NEED_ROOT() \
+#define VINKERPO_NEED_ROOT() \
     do { \
         if (::geteuid() != 0) \
             GTEST_SKIP() << "planting another user's file needs root"; \
@@ -123,7 +123,7 @@ class PlantedLinks : public SharedPlace, public ::testing::WithParamInterface<Pl
 
 TEST_P(PlantedLinks, FollowedOnlyAsTheKernelWouldFollowThem)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     const PlantedLink &row = GetParam();
     const std::string victim_dir = base + "/victim";
     fs::create_directory(victim_dir);
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A link planted after the writer has looked is replaced by the new file, never written through.
 TEST_F(SharedPlace, LinkPlantedDuringTheWriteIsReplaced)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     ::chmod(dir.c_str(), 01777);
     const std::string victim = base + "/secret.ini";
     put(victim, record_of_5);
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The class of the bits that applies counts: others may write, the owner may not.
 TEST_F(SharedPlace, OwnerWithoutTheWriteBitIsRefused)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     put(path, record_of_5, 0466);
     ASSERT_EQ(::chown(path.c_str(), other_user, other_group), 0);
     ::chmod(dir.c_str(), 0777);
@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledWrites, ::testing::ValuesIn(kills), row_na
 // theirs, is never opened: the write takes another name, and the file behind the link stays.
 TEST_F(SharedPlace, ATemporaryNameInTheWayIsNeverWrittenThrough)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     test_seam::set_unnamed_temporary_files(false);
     put(path, record_of_5);
     const std::string victim = dir + "/victim.txt";
@@ -537,7 +537,7 @@ class GroupSaves : public SharedPlace, public ::testing::WithParamInterface<Grou
 
 TEST_P(GroupSaves, KeepTheGroupOrAreRefused)
 {
-    NEED_ROOT();
+    VINKERPO_NEED_ROOT();
     const GroupSave &row = GetParam();
     ASSERT_EQ(::chown(dir.c_str(), 0, players), 0);
     ::chmod(dir.c_str(), 0775);

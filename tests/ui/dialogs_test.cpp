@@ -469,6 +469,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
 
+    void no_window_stays_maximised_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("help window") << "help";
+        QTest::newRow("difficulty window") << "difficulty";
+        QTest::newRow("turbo window") << "turbo";
+    }
+
+    // Maximised, as by the maximise button that Qt's own title bar on Wayland gives every
+    // window, a window is back to its normal state and size at once.
+    void no_window_stays_maximised()
+    {
+        QFETCH(QString, which);
+        open();
+        QWidget *w = main;
+        if (which != "main") {
+            menu_item(which)->trigger();
+            w = which == "help" ? windows->form2_window().widget() : settings(which);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QSize size = w->size();
+        w->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        QCOMPARE(w->windowHandle()->windowStates(), Qt::WindowMaximized);
+        QTRY_COMPARE(w->windowHandle()->windowStates(), Qt::WindowNoState);
+        QTRY_VERIFY(!w->isMaximized());
+        QCOMPARE(w->size(), size);
+        QVERIFY(w->isVisible());
+    }
+
     // Keys pressed in a settings window stay there: arrows move its scroll bar, and neither
     // they nor Ctrl reach the game.
     void keys_stay_in_dialog()

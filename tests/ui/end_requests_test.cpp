@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <memory>
+#include <thread>
 
 using vinkerpo::ui::EndRequests;
 
@@ -101,6 +102,62 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
         QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
         QCOMPARE(runs, 1);
+    }
+
+    // Qt's Wayland connection ends the program with _exit(1) right after its warning, on the
+    // user-interface thread or on one of its own threads; that warning runs the end for a lost
+    // display, on the user-interface thread, unless Qt is told to reconnect.
+    void the_wayland_connections_last_words_run_the_end_for_a_lost_display_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("other_thread");
+        QTest::addColumn<bool>("reconnect");
+        QTest::addColumn<int>("runs");
+        const QByteArray broke = "The Wayland connection broke. Did the Wayland compositor die?";
+        const QByteArray error = "The Wayland connection experienced a fatal error: Protocol error";
+        QTest::newRow("connection broke") << broke << false << false << 1;
+        QTest::newRow("fatal error") << error << false << false << 1;
+        QTest::newRow("said on another thread") << broke << true << false << 1;
+        QTest::newRow("Qt reconnects") << broke << false << true << 0;
+        QTest::newRow("another warning")
+            << QByteArray("The Wayland connection is slow") << false << false << 0;
+    }
+
+    void the_wayland_connections_last_words_run_the_end_for_a_lost_display()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, other_thread);
+        QFETCH(bool, reconnect);
+        QFETCH(int, runs);
+        if (reconnect)
+            qputenv("QT_WAYLAND_RECONNECT", "1");
+        int ends = 0;
+        int lost = 0;
+        bool on_ui_thread = false;
+        {
+            EndRequests requests([&] { ++ends; },
+                [&] {
+                    ++lost;
+                    on_ui_thread = QThread::currentThread() == qApp->thread();
+                });
+            QTest::ignoreMessage(QtWarningMsg, text.constData());
+            if (other_thread) {
+                std::thread speaker([&] { qWarning("%s", text.constData()); });
+                QTRY_COMPARE(lost, runs);
+                speaker.join();
+            } else {
+                qWarning("%s", text.constData());
+            }
+            QTest::qWait(50);
+            QCOMPARE(lost, runs);
+            QTest::ignoreMessage(QtWarningMsg, text.constData());
+            qWarning("%s", text.constData()); // once only
+            QCOMPARE(lost, runs);
+        }
+        qunsetenv("QT_WAYLAND_RECONNECT");
+        QCOMPARE(ends, 0);
+        if (runs > 0)
+            QVERIFY(on_ui_thread);
     }
 
     // A signal ignored when the program started (nohup, a background job) stays ignored; the

@@ -38,35 +38,77 @@ private slots:
     void initTestCase() { uitest::silence_raise_warning(); }
     void cleanup() { windows.reset(); }
 
-    // The load sequence shows the splash, centred, in a frame without a title bar, and keeps the
-    // main window hidden. It takes no focus. Its outer height, frame included, is 3285 twips
-    // where the window system gives it no frame.
+    // The load sequence shows the splash, centred, without a title bar, and keeps the main window
+    // hidden. It takes no focus. The window manager gives it no frame; it draws its own dialog
+    // frame around the 4815 x 3285 twip client area, so its outer height is the same on every
+    // desktop and leaves the close on tick 106.
     void shown_first()
     {
         ui::SplashWindow *splash = start();
         QVERIFY(splash);
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QVERIFY(!windows->main_window()->isVisible());
-        QCOMPARE(splash->size(), QSize(321, 219));
+        constexpr int b = ui::SplashWindow::border;
+        QVERIFY(b >= 1 && b <= 5);
+        QCOMPARE(splash->size(), QSize(321 + 2 * b, 219 + 2 * b));
+        QCOMPARE(splash->client()->geometry(), QRect(b, b, 321, 219));
         const Qt::WindowFlags flags = splash->windowFlags();
         QCOMPARE(int(flags & Qt::WindowType_Mask), int(Qt::Dialog));
-        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::FramelessWindowHint);
         QVERIFY(flags & Qt::WindowDoesNotAcceptFocus);
-        for (auto hint :
-            { Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint, Qt::FramelessWindowHint })
-            QVERIFY(!(flags & hint));
         QVERIFY(splash->windowTitle().isEmpty());
-        // The frame counts in the height the animation shrinks; any frame up to 165 twips (11
-        // pixels) in all leaves the close on tick 106.
         const int outer = windows->splash_window_adapter().height();
-        QCOMPARE(outer, splash->frameGeometry().height() * 15);
-        QVERIFY2(outer >= 3285 && outer <= 3450, qPrintable(QString::number(outer)));
+        QCOMPARE(outer, (219 + 2 * b) * 15);
+        QCOMPARE(splash->frameGeometry(), splash->geometry());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(std::abs(splash->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(std::abs(splash->geometry().center().y() - screen.center().y()) <= 1);
         QVERIFY(windows->splash_Timer1().enabled());
         QCOMPARE(windows->splash_Timer1().interval(), 15);
+    }
+
+    // The frame: light above and left, dark below and right, the face colour innermost; its
+    // bottom edge goes up with the window's as the window gets lower, over the cut client area.
+    void own_frame_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("full size") << 0;
+        QTest::newRow("lower, the logo cut") << 1500;
+        QTest::newRow("a sliver") << 150;
+    }
+
+    void own_frame()
+    {
+        QFETCH(int, height);
+        ui::SplashWindow *splash = start();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        if (height > 0)
+            windows->splash_window_adapter().set_height(height);
+        const QImage image = grab_image(splash);
+        const int w = image.width(), h = image.height(), y = h / 2;
+        if (height > 0)
+            QCOMPARE(h, height / 15);
+        constexpr QRgb face = 0xFFC0C0C0, shadow = 0xFF808080;
+        const struct {
+            QPoint at;
+            QRgb colour;
+        } expected[] = {
+            { { 0, y }, face },
+            { { 1, y }, white },
+            { { 2, y }, face },
+            { { w - 1, y }, black },
+            { { w - 2, y }, shadow },
+            { { w - 3, y }, face },
+            { { w / 2, 0 }, face },
+            { { w / 2, 1 }, white },
+            { { w / 2, h - 1 }, black },
+            { { w / 2, h - 2 }, shadow },
+            { { w / 2, h - 3 }, face },
+        };
+        for (const auto &e : expected)
+            QCOMPARE(pixel(image, e.at), e.colour);
+        if (h > 8)
+            QCOMPARE(pixel(image, QPoint(4, y)), black); // the client area inside
     }
 
     void controls_data()
@@ -116,17 +158,18 @@ private slots:
         QVERIFY(inside.contains(splash->lblPlatform->geometry()));
 
         const QImage image = grab_image(splash);
-        QCOMPARE(pixel(image, QPoint(4, 2)), black); // the window
-        QCOMPARE(pixel(image, QPoint(20, 20)), black); // the frame
-        QCOMPARE(pixel(image, QPoint(11, 100)), white); // the frame's etched line
+        const QPoint frame = splash->Frame1->mapTo(splash, QPoint());
+        QCOMPARE(pixel(image, frame - QPoint(6, 2)), black); // the client area
+        QCOMPARE(pixel(image, frame + QPoint(10, 16)), black); // the frame
+        QCOMPARE(pixel(image, frame + QPoint(1, 96)), white); // the frame's etched line
         for (QLabel *label :
             { splash->lblProductName, splash->lblPlatform, splash->lblCopyright }) {
-            const QRect r = label->geometry().translated(splash->Frame1->pos());
+            const QRect r = label->geometry().translated(frame);
             QCOMPARE(pixel(image, r.bottomLeft()), black);
             QVERIFY(uitest::has_ink(image, r, white, black));
         }
         // The picture's own colours show in its box: the worm is red.
-        const QRect logo = splash->imgLogo->geometry().translated(splash->Frame1->pos());
+        const QRect logo = splash->imgLogo->geometry().translated(frame);
         QVERIFY(uitest::has_ink(image, logo, 0xFFFF0000, black));
     }
 
@@ -178,7 +221,8 @@ private slots:
 
         QVERIFY(!samples.empty());
         const QRect first = samples.front().geometry;
-        QCOMPARE(first.height(), 219);
+        const int full = 219 + 2 * ui::SplashWindow::border;
+        QCOMPARE(first.height(), full);
         int previous = first.height();
         bool shrank = false;
         for (const Sample &s : samples) {
@@ -191,8 +235,8 @@ private slots:
             QCOMPARE(s.geometry.width(), first.width());
             QVERIFY(s.geometry.height() <= previous);
             if (s.ticks <= 80)
-                QCOMPARE(s.geometry.height(), 219);
-            shrank = shrank || s.geometry.height() < 219;
+                QCOMPARE(s.geometry.height(), full);
+            shrank = shrank || s.geometry.height() < full;
             previous = s.geometry.height();
         }
         QVERIFY(shrank);

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Full check: every test of the plain build.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+
+ctest --test-dir "$VK_BUILD" --output-on-failure --no-tests=error --parallel "$VK_JOBS"
