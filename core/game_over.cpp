@@ -61,8 +61,11 @@ void Form1::loppu()
     c_.form.set_title(std::string(design::product_title));
     putsaa();
     askel = 0;
+    // A final score above a record reset during this game raises the record only here.
+    const std::string record_before = c_.Label8.caption();
     arvo_uusi();
-    save_beaten_record(); // a final score above a record reset during this game
+    if (c_.Label8.caption() != record_before)
+        save_record();
     pisteet = 0;
     miina_aika = 5;
     suunta = 1;

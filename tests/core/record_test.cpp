@@ -2,6 +2,7 @@
 // The record between runs: read at load, written by the three ways out, removed by the reset.
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -213,6 +214,31 @@ const EndOfGame ends_of_games[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Record, GameOverWrites, ::testing::ValuesIn(ends_of_games), ByName());
+
+// A game over whose save is refused says so once, and the game goes on; F7 then tries again.
+TEST(Record, ARefusedSaveAtGameOverIsToldOnce)
+{
+    Game g(false);
+    g.write_ini(header + entry("5"));
+    std::filesystem::permissions(g.dir / "vinkerpo.ini", std::filesystem::perms::owner_read);
+    g.f.Form_Load();
+    g.start(1000);
+    g.f.pisteet = 6;
+    g.f.arvo_uusi();
+    const auto lines
+        = [](const std::string &text) { return std::count(text.begin(), text.end(), '\n'); };
+    ::testing::internal::CaptureStderr();
+    g.paint(g.f.paikka + g.f.suunta, colour::yellow);
+    g.tick();
+    const std::string at_game_over = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(g.game_over_shown());
+    EXPECT_EQ(lines(at_game_over), 1) << at_game_over;
+    EXPECT_FALSE(g.mt.services.ended);
+    ::testing::internal::CaptureStderr();
+    g.key(key::f7);
+    EXPECT_EQ(lines(::testing::internal::GetCapturedStderr()), 1);
+    EXPECT_EQ(g.ini(), header + entry("5"));
+}
 
 // The reset is the one way down. When its removal fails, the next write carries it through.
 TEST(Record, AResetThatFailedIsCarriedThroughByTheNextWrite)
