@@ -4,6 +4,7 @@
 #include "platform/version.h"
 #include "ui/appearance.hpp"
 #include "ui/game_windows.hpp"
+#include "ui/record_folder.hpp"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,10 @@ constexpr auto help_text = "Käyttö: vinkerpo [valitsimet]\n"
                            "Valitsimet:\n"
                            "  -h, --help     Näytä tämä ohje.\n"
                            "  -v, --version  Näytä ohjelman versio.\n"
+                           "      --desktop  Pidä ennätys käyttäjän datakansiossa\n"
+                           "                 (tavallisesti ~/.local/share/vinkerpo), ei\n"
+                           "                 työhakemistossa.\n"
+                           "                 Työpöydän valikko käynnistää pelin näin.\n"
                            "\n"
                            "Qt:n omat valitsimet, kuten -platform ja -style, käyvät myös.\n";
 
@@ -78,8 +83,11 @@ int main(int argc, char *argv[])
         { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Näytä tämä ohje."));
     const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
         QStringLiteral("Näytä ohjelman versio."));
+    const QCommandLineOption desktop(QStringLiteral("desktop"),
+        QStringLiteral("Pidä ennätys käyttäjän datakansiossa, ei työhakemistossa."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(desktop);
     if (!parser.parse(QApplication::arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
         const QString name = unknown.isEmpty() ? QString() : unknown.first();
@@ -104,6 +112,11 @@ int main(int argc, char *argv[])
         print(stdout, QStringLiteral("Vinkerpo " VINKERPO_VERSION "\n"));
         return 0;
     }
+
+    // Started from the desktop menu: the record goes to the per-user data folder, not into the
+    // home folder the launcher starts the game in.
+    if (QString error; parser.isSet(desktop) && !vinkerpo::ui::enter_record_folder(error))
+        print(stderr, QStringLiteral("vinkerpo: %1; ennätys työhakemistossa\n").arg(error));
 
     vinkerpo::ui::GameWindows windows;
     windows.start();

@@ -33,12 +33,15 @@ VK_BUILD_PACKAGES=(
 
 # What the full test run needs on top: the second compiler and the sanitizer
 # runtime, the formatter and the shell script checker, an X server with a
-# window manager for the end-to-end tests, a Wayland compositor (weston) and Qt's
-# Wayland platform for the Wayland ones, valgrind and the packaging checks
+# window manager for the end-to-end tests (openbox, and GNOME's and KDE's: mutter,
+# kwin-x11 with its Breeze frames, a session bus for them and dbus-x11, which
+# launches a bus for a display that has none), a Wayland compositor (weston) and
+# Qt's Wayland platform for the Wayland ones, valgrind and the packaging checks
 # (lintian, hardening-check from devscripts, groff and man for the manual page).
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
     xvfb xdotool x11-apps x11-utils openbox imagemagick weston qt6-wayland
+    mutter kwin-x11 kwin-style-breeze dbus-daemon dbus-x11
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
 )

@@ -57,7 +57,7 @@ HelpWindow::HelpWindow(std::function<void()> ok_clicked)
 // Before every map: the window manager forgets the state each time the window is hidden.
 void HelpWindow::showEvent(QShowEvent *)
 {
-    qt::desktop::skip_taskbar(this);
+    qt::desktop::keep_out_of_taskbar(this);
 }
 
 const SettingWindow::Design SettingWindow::difficulty { design::form3_title, window_text, "",

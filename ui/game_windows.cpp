@@ -16,6 +16,10 @@ namespace vinkerpo::ui {
 
 GameWindows::GameWindows()
 {
+    // The program ends when Form1 unloads, and only then. Qt's own rule would end the event loop
+    // whenever a window closes while no other window is shown, and at start-up no window is
+    // shown for a moment: the splash has gone and Form1 is not yet mapped.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // Form1, Form3 and Form4 are made once and kept for the whole run; their factories hand out
     // the same windows. Form2 and the splash are made anew at every load.
     main_ = new MainWindow();

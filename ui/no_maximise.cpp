@@ -39,7 +39,7 @@ private:
         if (!handle || handle == watched_)
             return;
         watched_ = handle;
-        connect(handle, &QWindow::windowStateChanged, this, [this, handle](Qt::WindowState) {
+        connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState) {
             if (!(handle->windowStates() & refused))
                 return;
             // After the change has been delivered everywhere; the window may be gone by then.

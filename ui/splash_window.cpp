@@ -66,7 +66,7 @@ void SplashWindow::showEvent(QShowEvent *)
 {
     qt::desktop::no_decorations(this);
     qt::desktop::clear_window_name(this);
-    qt::desktop::skip_taskbar(this);
+    qt::desktop::keep_out_of_taskbar(this);
 }
 
 // A raised dialog frame, three lines deep, as the desktop's classic dialogs draw it: light above

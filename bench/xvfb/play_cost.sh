@@ -3,11 +3,13 @@
 # What a game costs, played for real: the program runs on a private Xvfb (no
 # window manager), worm_probe starts a game of "Velmo Mato" (no mines, so the
 # worm lives), steers the worm round a square at the start-up speed (50 ms)
-# and then, in a fresh game, in turbo (1 ms), and prints for each mode: ticks
-# and paints per second (from the game's VINKERPO_COUNTERS lines), CPU of the
-# game and of the X server in % of one core, and the time from a turn's key
-# press until the turn is on the screen. Each mode is run RUNS times; the
-# table gives min / median / max. Figures only: it never fails on a number.
+# and then, in a fresh game, in turbo (1 ms), and prints for each mode: ticks,
+# timer wake-ups and paints per second (from the game's VINKERPO_COUNTERS
+# lines), CPU of the game and of the X server in % of one core, and the time
+# from a turn's key press until the turn is on the screen. Each mode is run
+# RUNS times; the table gives min / median / max, and a summary sets turbo
+# beside play at 50 ms, with and without the probe's own share. Figures only:
+# it never fails on a number.
 #
 # Usage: bench/xvfb/play_cost.sh PATH-TO-VINKERPO PATH-TO-WORM_PROBE [RUNS] [SECONDS]
 set -euo pipefail
@@ -104,40 +106,78 @@ spread() {
         printf "%s / %s / %s", v[1], v[int((NR + 1) / 2)], v[NR] }'
 }
 
+# median VALUES...
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# of MODE NAME: NAME's value in every run of MODE, one per line.
+of() {
+    local line
+    while IFS= read -r line; do
+        field "$line" "$2"
+    done <"$tmp/lines.$1"
+}
+
 echo "Vinkerpo played on Xvfb without a window manager, Velmo Mato, the worm steered round a"
 echo "square; $runs runs of $seconds s per mode, each figure min / median / max."
 echo "CPU in % of one core (all threads); latency from a turn's key press to the turn on screen."
 echo "The probe's share: the same key presses and screen reads for 5 s with the game paused."
 echo
-row() { printf '%-6s %-21s %-18s %-18s %-18s %-24s %-24s %-15s %-18s %-18s %s\n' "$@"; }
-row mode ticks/s paints/s "game CPU %" "X server CPU %" "key-to-pixel median" \
-    "key-to-pixel p90" "keys/s, reads/s" "probe: game CPU %" "probe: X CPU %" alive
+row() {
+    printf '%-6s %-21s %-18s %-18s %-18s %-18s %-24s %-24s %-24s %-15s %-18s %-18s %s\n' "$@"
+}
+row mode ticks/s wakes/s paints/s "game CPU %" "X server CPU %" "key-to-pixel median" \
+    "key-to-pixel p90" "key-to-pixel max" "keys/s, reads/s" "probe: game CPU %" \
+    "probe: X CPU %" alive
 for mode in normal turbo; do
-    lines=()
+    : >"$tmp/lines.$mode"
     for _ in $(seq "$runs"); do
-        lines+=("$(play "$mode")")
+        play "$mode" >>"$tmp/lines.$mode"
     done
     cols=()
-    for name in ticks_per_s paints_per_s game_cpu x_cpu latency_median_ms latency_p90_ms \
-        keys_per_s probe_game_cpu probe_x_cpu; do
-        values=()
-        for line in "${lines[@]}"; do
-            values+=("$(field "$line" "$name")")
-        done
+    for name in ticks_per_s wakes_per_s paints_per_s game_cpu x_cpu latency_median_ms \
+        latency_p90_ms latency_max_ms keys_per_s probe_game_cpu probe_x_cpu; do
+        mapfile -t values < <(of "$mode" "$name")
         cols+=("$(spread "${values[@]}")")
     done
+    mapfile -t alive_flags < <(of "$mode" alive)
     alive=0
-    for line in "${lines[@]}"; do
-        [ "$(field "$line" alive)" = yes ] && alive=$((alive + 1))
+    for flag in "${alive_flags[@]}"; do
+        [ "$flag" = yes ] && alive=$((alive + 1))
     done
-    reads=()
-    for line in "${lines[@]}"; do
-        reads+=("$(field "$line" screen_reads_per_s)")
-    done
-    reads_median=$(printf '%s\n' "${reads[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    row "$mode" "${cols[0]}" "${cols[1]}" "${cols[2]}" "${cols[3]}" "${cols[4]} ms" "${cols[5]} ms" \
-        "${cols[6]%% *}, $reads_median" "${cols[7]}" "${cols[8]}" "$alive of $runs"
+    mapfile -t reads < <(of "$mode" screen_reads_per_s)
+    row "$mode" "${cols[0]}" "${cols[1]}" "${cols[2]}" "${cols[3]}" "${cols[4]}" "${cols[5]} ms" \
+        "${cols[6]} ms" "${cols[7]} ms" "${cols[8]%% *}, $(median "${reads[@]}")" "${cols[9]}" \
+        "${cols[10]}" "$alive of $runs"
     if [ -n "${BENCH_VERBOSE:-}" ]; then
-        printf '  %s\n' "${lines[@]}"
+        sed 's/^/  /' "$tmp/lines.$mode"
     fi
 done
+
+# med MODE NAME: the median of NAME over the runs of MODE.
+med() {
+    local values
+    mapfile -t values < <(of "$1" "$2")
+    median "${values[@]}"
+}
+mapfile -t turbo_ticks < <(of turbo ticks_per_s)
+echo
+echo "Turbo beside play at 50 ms, medians of the runs:"
+awk -v tg="$(med turbo game_cpu)" -v ng="$(med normal game_cpu)" \
+    -v tp="$(med turbo probe_game_cpu)" -v np="$(med normal probe_game_cpu)" \
+    -v ticks="$(med turbo ticks_per_s)" -v lowest="$(printf '%s\n' "${turbo_ticks[@]}" | sort -g | head -n 1)" \
+    -v lm="$(med turbo latency_median_ms)" -v l90="$(med turbo latency_p90_ms)" \
+    -v lmax="$(med turbo latency_max_ms)" -v frame="$(med turbo frame_ms)" \
+    -v tw="$(med turbo wakes_per_s)" -v nw="$(med normal wakes_per_s)" 'BEGIN {
+    ratio = ng > 0 ? tg / ng : 0
+    net_t = tg - tp; net_n = ng - np
+    net_ratio = net_n > 0 ? net_t / net_n : 0
+    printf "  game CPU: turbo %.2f %%, 50 ms %.2f %%: %.1f times\n", tg, ng, ratio
+    printf "  less the probe'"'"'s own share (turbo %.2f %%, 50 ms %.2f %%): %.2f %% against %.2f %%, %.1f times\n", \
+        tp, np, net_t, net_n, net_ratio
+    printf "  timer wake-ups a second: turbo %.0f, 50 ms %.0f\n", tw, nw
+    printf "  ticks a second in turbo: %.1f (the lowest run %.1f)\n", ticks, lowest
+    printf "  a turn on the screen after its key, in turbo: median %.1f ms, p90 %.1f ms, max %.1f ms; a frame is %.2f ms\n", \
+        lm, l90, lmax, frame
+}'

@@ -3,8 +3,9 @@
 //
 // It starts a game with Ctrl (and turbo with Space), steers the worm round a square with the
 // arrow keys and, for the measured seconds, reads the CPU time of the game and of the X server
-// from /proc, the game's tick and paint counters from its VINKERPO_COUNTERS lines, and the time
-// from each turn's key press until the turn is on the screen. Keys go through XTEST, as
+// from /proc, the game's tick, paint and wake-up counters and its display frame from its
+// VINKERPO_COUNTERS lines, and the time from each turn's key press until the turn is on the
+// screen. Keys go through XTEST, as
 // `xdotool key` sends them. The screen is watched through DAMAGE: the X server reports where
 // the game drew, and only those pixels are read back.
 //
@@ -120,6 +121,8 @@ struct Counters {
     double clock;
     long long ticks; // Timer1, the first timer the game makes
     long long paints;
+    long long wakes; // the timers' wake-ups of the program
+    double frame_ms; // the display frame the game's timers go by
 };
 
 std::vector<Counters> read_counters(const std::string &path)
@@ -137,6 +140,10 @@ std::vector<Counters> read_counters(const std::string &path)
             != 4)
             continue;
         c.ticks = std::atoll(ticks);
+        if (const char *w = std::strstr(line.c_str(), " timer_wakes="))
+            c.wakes = std::atoll(w + std::strlen(" timer_wakes="));
+        if (const char *f = std::strstr(line.c_str(), " frame_ms="))
+            c.frame_ms = std::atof(f + std::strlen(" frame_ms="));
         out.push_back(c);
     }
     return out;
@@ -442,6 +449,8 @@ int Probe::run()
     // The game's counters over the whole lines that fall inside the measured time.
     double ticks_per_s = -1;
     double paints_per_s = -1;
+    double wakes_per_s = -1;
+    double frame_ms = 0;
     const std::vector<Counters> lines = read_counters(o_.log);
     const Counters *first = nullptr;
     const Counters *last = nullptr;
@@ -457,14 +466,18 @@ int Probe::run()
             = static_cast<double>(last->ticks - first->ticks) / (last->clock - first->clock);
         paints_per_s
             = static_cast<double>(last->paints - first->paints) / (last->clock - first->clock);
+        wakes_per_s
+            = static_cast<double>(last->wakes - first->wakes) / (last->clock - first->clock);
+        frame_ms = last->frame_ms;
     }
-    std::printf("mode=%s seconds=%.1f ticks_per_s=%.1f paints_per_s=%.1f game_cpu=%.2f "
-                "x_cpu=%.2f latency_median_ms=%.2f latency_p90_ms=%.2f turns=%zu "
-                "keys_per_s=%.1f screen_reads_per_s=%.0f probe_game_cpu=%.2f probe_x_cpu=%.2f "
-                "alive=%s\n",
-        o_.turbo ? "turbo" : "normal", wall, ticks_per_s, paints_per_s, 100 * game_cpu / wall,
-        100 * x_cpu / wall, quantile(latencies_, 0.5), quantile(latencies_, 0.9), latencies_.size(),
-        key_rate, look_rate, probe_game, probe_x, alive ? "yes" : "no");
+    std::printf("mode=%s seconds=%.1f ticks_per_s=%.1f paints_per_s=%.1f wakes_per_s=%.1f "
+                "game_cpu=%.2f x_cpu=%.2f latency_median_ms=%.2f latency_p90_ms=%.2f "
+                "latency_max_ms=%.2f frame_ms=%.2f turns=%zu keys_per_s=%.1f "
+                "screen_reads_per_s=%.0f probe_game_cpu=%.2f probe_x_cpu=%.2f alive=%s\n",
+        o_.turbo ? "turbo" : "normal", wall, ticks_per_s, paints_per_s, wakes_per_s,
+        100 * game_cpu / wall, 100 * x_cpu / wall, quantile(latencies_, 0.5),
+        quantile(latencies_, 0.9), quantile(latencies_, 1), frame_ms, latencies_.size(), key_rate,
+        look_rate, probe_game, probe_x, alive ? "yes" : "no");
     return 0;
 }
 

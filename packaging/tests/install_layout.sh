@@ -37,7 +37,8 @@ check() {
         fi
     done
     entry=$root$prefix/share/applications/vinkerpo.desktop
-    grep -qxF "Exec=$exec" "$entry" || fail "$prefix: $(grep '^Exec=' "$entry"), not Exec=$exec"
+    grep -qxF "Exec=$exec --desktop" "$entry" ||
+        fail "$prefix: $(grep '^Exec=' "$entry"), not Exec=$exec --desktop"
     grep -qxF "TryExec=$try_exec" "$entry" ||
         fail "$prefix: $(grep '^TryExec=' "$entry"), not TryExec=$try_exec"
     if command -v desktop-file-validate >/dev/null 2>&1; then

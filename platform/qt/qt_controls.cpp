@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace vinkerpo::qt {
 
@@ -38,15 +39,14 @@ void centre(QWidget *w, const QMargins &frame)
         w->move(outer.topLeft());
 }
 
-// A window is centred when it is loaded, before the window manager has put its frame around it.
-// When the window first shows on screen the frame is known, and if it turned out other than
-// assumed the outer frame is centred once more. Later moves are the user's and stay.
-class FrameCentring final : public QObject {
+// Runs `place` once, when the window first shows on screen after this show, with its frame
+// known by then.
+class OnFirstExpose final : public QObject {
 public:
-    FrameCentring(QWidget *w, QMargins assumed)
+    OnFirstExpose(QWidget *w, std::function<void(QWidget *)> place)
         : QObject(w->windowHandle())
         , widget_(w)
-        , assumed_(assumed)
+        , place_(std::move(place))
     {
         w->windowHandle()->installEventFilter(this);
     }
@@ -58,10 +58,43 @@ protected:
             || !widget_->windowHandle()->isExposed())
             return false;
         done_ = true;
-        const QMargins frame = frame_of(widget_);
-        if (frame != assumed_)
-            centre(widget_, frame);
+        place_(widget_);
         deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+    std::function<void(QWidget *)> place_;
+    bool done_ = false;
+};
+
+// Centres the outer frame once more when the frame the window manager put around the window
+// turns out other than assumed at load. The frame becomes known on the first expose or a little
+// later (KWin tells its size after mapping), so this watches the window's first moves and
+// exposes for a second, and centres once.
+class FrameCentring final : public QObject {
+public:
+    FrameCentring(QWidget *w, QMargins assumed)
+        : QObject(w->windowHandle())
+        , widget_(w)
+        , assumed_(assumed)
+    {
+        w->windowHandle()->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() != QEvent::Expose && event->type() != QEvent::Move) || done_ || !widget_
+            || !widget_->windowHandle() || !widget_->windowHandle()->isExposed())
+            return false;
+        const QMargins frame = frame_of(widget_);
+        if (frame != assumed_) {
+            done_ = true;
+            centre(widget_, frame);
+        }
         return false;
     }
 
@@ -181,6 +214,13 @@ void QtWindow::show()
     if (!widget_)
         return;
     QWidget *w = widget_;
+    // A window shown again comes back where it was hidden. Some window managers (Mutter) put a
+    // window they give up back where its frame was, a title bar's height higher, and take that
+    // place when it is mapped again; so the place is asked for before the show and once more
+    // when the window is on screen.
+    const std::optional<QPoint> back_at = std::exchange(hidden_at_, std::nullopt);
+    if (back_at && w->windowHandle())
+        w->windowHandle()->setPosition(*back_at);
     // A window minimised by the user comes back as it was: without this the window system would
     // map it minimised again, and it could not be found.
     if (w->windowState() & Qt::WindowMinimized)
@@ -190,15 +230,26 @@ void QtWindow::show()
     if (!(w->windowFlags() & Qt::WindowDoesNotAcceptFocus))
         w->activateWindow();
     if (centre_pending_ && w->windowHandle()) {
+        // Centred at load, before the window manager put its frame around it. If the frame
+        // turned out other than assumed, the outer frame is centred once more. Later moves are
+        // the user's and stay.
         centre_pending_ = false;
         new FrameCentring(w, assumed_frame_);
+    } else if (back_at && w->windowHandle()) {
+        new OnFirstExpose(w, [at = *back_at](QWidget *shown) {
+            if (shown->windowHandle()->position() != at)
+                shown->windowHandle()->setPosition(at);
+        });
     }
 }
 
 void QtWindow::hide()
 {
-    if (widget_)
-        widget_->hide();
+    if (!widget_)
+        return;
+    if (widget_->isVisible() && widget_->windowHandle())
+        hidden_at_ = widget_->windowHandle()->position();
+    widget_->hide();
 }
 
 void QtWindow::unload()
@@ -207,6 +258,7 @@ void QtWindow::unload()
         return;
     QWidget *w = widget_;
     widget_ = nullptr;
+    hidden_at_.reset(); // made anew, centred, at the next load
     w->hide();
     // Later, not now: unload may be called from a slot of this very window.
     w->deleteLater();

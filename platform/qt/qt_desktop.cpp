@@ -2,7 +2,9 @@
 #include "platform/qt/qt_desktop.hpp"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QWindow>
 
 #ifdef VINKERPO_HAVE_XCB
 #include <algorithm>
@@ -70,6 +72,24 @@ bool managed(xcb_connection_t *c, xcb_window_t w)
     return result;
 }
 
+// Asks the window manager, as EWMH says for a mapped window, to add the task bar state.
+void request_skip_taskbar(xcb_connection_t *c, xcb_window_t w)
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = atom(c, "_NET_WM_STATE");
+    event.data.data32[0] = 1; // add
+    event.data.data32[1] = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    event.data.data32[3] = 1; // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
 } // namespace
 
 bool on_x11()
@@ -87,27 +107,59 @@ void skip_taskbar(QWidget *window)
     const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     if (managed(c, w)) {
         // A mapped window's state belongs to the window manager: ask it.
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = w;
-        event.type = state;
-        event.data.data32[0] = 1; // add
-        event.data.data32[1] = skip;
-        event.data.data32[3] = 1; // from an application
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_send_event(c, 0, root,
-            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-            reinterpret_cast<const char *>(&event));
-    } else {
-        std::vector<xcb_atom_t> list = atoms_of(c, w, state);
-        if (std::find(list.begin(), list.end(), skip) == list.end()) {
-            list.push_back(skip);
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
-                static_cast<std::uint32_t>(list.size()), list.data());
-        }
+        request_skip_taskbar(c, w);
+        return;
+    }
+    std::vector<xcb_atom_t> list = atoms_of(c, w, state);
+    if (std::find(list.begin(), list.end(), skip) == list.end()) {
+        list.push_back(skip);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
+            static_cast<std::uint32_t>(list.size()), list.data());
     }
     xcb_flush(c);
+}
+
+namespace {
+
+// Asks once more for the task bar state when the window is first exposed after a show, that is
+// once the window manager has taken it on.
+class TaskbarRequest final : public QObject {
+public:
+    explicit TaskbarRequest(QWidget *window)
+        : QObject(window->windowHandle())
+        , widget_(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *handle = qobject_cast<QWindow *>(watched);
+        if (event->type() != QEvent::Expose || !handle || !handle->isExposed())
+            return false;
+        // The window is mapped: the request goes to the window manager, whatever the property
+        // says at this moment (the manager may be about to rewrite it).
+        if (xcb_connection_t *c = connection(); c && widget_)
+            request_skip_taskbar(c, native(widget_));
+        deleteLater();
+        handle->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+} // namespace
+
+void keep_out_of_taskbar(QWidget *window)
+{
+    if (!connection() || !window)
+        return;
+    skip_taskbar(window);
+    if (window->windowHandle())
+        new TaskbarRequest(window);
 }
 
 bool skips_taskbar(QWidget *window)
@@ -126,9 +178,15 @@ void no_decorations(QWidget *window)
         return;
     // flags (functions, decorations), functions (move), decorations (none), input mode, status
     constexpr std::array<std::uint32_t, 5> hints { 1 | 2, 4, 0, 0, 0 };
+    const xcb_window_t w = native(window);
     const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
-    xcb_change_property(
-        c, XCB_PROP_MODE_REPLACE, native(window), motif, motif, 32, 5, hints.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints.data());
+    // A plain dialog. Qt adds KDE's "override" type to a frameless window, for which KWin offers
+    // to resize, maximise and minimise it.
+    const std::array<xcb_atom_t, 2> types { atom(c, "_NET_WM_WINDOW_TYPE_DIALOG"),
+        atom(c, "_NET_WM_WINDOW_TYPE_NORMAL") };
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+        32, 2, types.data());
     xcb_flush(c);
 }
 
@@ -181,6 +239,7 @@ bool on_x11()
     return false;
 }
 void skip_taskbar(QWidget *) { }
+void keep_out_of_taskbar(QWidget *) { }
 bool skips_taskbar(QWidget *)
 {
     return false;

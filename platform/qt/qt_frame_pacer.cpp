@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #if defined(__linux__) && !defined(VINKERPO_NO_TIMERFD)
@@ -18,13 +19,6 @@
 namespace vinkerpo::qt {
 
 namespace {
-
-double monotonic_now()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 constexpr double fallback_rate = 60;
 
@@ -80,22 +74,38 @@ double FramePacer::frame_seconds() const
     return 1 / (rate > 0 ? rate : fallback_rate);
 }
 
+std::int64_t FramePacer::frame_ns() const
+{
+    return std::llround(1e9 * frame_seconds());
+}
+
 bool FramePacer::open() const
 {
-    return open_ || monotonic_now() - last_ >= frame_seconds();
+    return open_ || QtTimer::now() - last_ >= frame_ns();
 }
 
 void FramePacer::request(FrameClient *client)
 {
-    if (!open_ && !armed_) {
-        const double now = monotonic_now();
-        if (now - last_ >= frame_seconds()) {
-            // The rest of this handler's changes go straight to Qt as well; the frame is
-            // counted from the moment the handler has returned and Qt paints them.
+    if (!open_) {
+        // The timers' clock: inside a batch of ticks it stands at the moment the batch began,
+        // which is the frame the timers count from, so the first tick of every frame's batch
+        // finds the frame open.
+        const std::int64_t now = QtTimer::now();
+        if (now - last_ >= frame_ns()) {
+            // The rest of this handler's changes go straight to Qt as well, together with
+            // those still waiting; the next frame is counted from here.
             open_ = true;
+            last_ = now;
             QMetaObject::invokeMethod(this, &FramePacer::close, Qt::QueuedConnection);
-        } else {
-            arm(last_ + frame_seconds());
+            disarm();
+            const std::vector<FrameClient *> waiting = std::move(pending_);
+            pending_.clear();
+            for (FrameClient *other : waiting) {
+                if (other != client)
+                    other->present(true);
+            }
+        } else if (!armed_) {
+            arm(last_ + frame_ns());
         }
     }
     if (open_) {
@@ -114,33 +124,51 @@ void FramePacer::forget(FrameClient *client)
 void FramePacer::close()
 {
     open_ = false;
-    last_ = monotonic_now();
 }
 
-void FramePacer::arm(double at)
+void FramePacer::arm(std::int64_t at)
 {
     armed_ = true;
 #ifdef VINKERPO_TIMERFD
     if (fd_ >= 0) {
         itimerspec setting {};
-        const double whole = std::floor(at);
-        setting.it_value.tv_sec = static_cast<time_t>(whole);
-        setting.it_value.tv_nsec = static_cast<long>((at - whole) * 1e9);
         // A deadline already passed (or 0, which would disarm) fires at once.
-        if (setting.it_value.tv_sec <= 0 && setting.it_value.tv_nsec <= 0)
-            setting.it_value.tv_nsec = 1;
+        const std::int64_t when = std::max<std::int64_t>(at, 1);
+        setting.it_value.tv_sec = static_cast<time_t>(when / 1'000'000'000);
+        setting.it_value.tv_nsec = static_cast<long>(when % 1'000'000'000);
         ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &setting, nullptr);
         return;
     }
 #endif
-    const double ms = std::max(0.0, (at - monotonic_now()) * 1000);
+    const double ms = static_cast<double>(std::max<std::int64_t>(0, at - QtTimer::now())) / 1e6;
     fallback_->start(static_cast<int>(std::ceil(ms)));
+}
+
+void FramePacer::disarm()
+{
+    if (!armed_)
+        return;
+    armed_ = false;
+#ifdef VINKERPO_TIMERFD
+    if (fd_ >= 0) {
+        const itimerspec off {};
+        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &off, nullptr);
+        return;
+    }
+#endif
+    fallback_->stop();
 }
 
 void FramePacer::on_frame()
 {
     armed_ = false;
-    last_ = monotonic_now();
+    const std::int64_t now = QtTimer::now();
+    // The ticks that fell due come first, so that the frame shows what they did; the first of
+    // them to change something opens the frame and takes everything waiting along.
+    QtTimer::run_due(true);
+    if (pending_.empty())
+        return;
+    last_ = now;
     // A client presenting may ask again (a label shown by its caption, say): that waits for the
     // frame after this one.
     const std::vector<FrameClient *> due = std::move(pending_);

@@ -15,7 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,12 @@ namespace vinkerpo::qt {
 // Opt-in figures for benchmarks that watch the real program from outside. With VINKERPO_COUNTERS
 // set to 1, the program writes one line a second to standard error:
 //   vinkerpo-counters: clock=S ticks=A,B,... board_paints=N label_paints=N
+//                      timer_wakes=N frame_ms=F   (all on one line)
 // clock is CLOCK_MONOTONIC in seconds, ticks the ticks each QtTimer has run, in the order the
-// timers were made, and the paints count paint events of boards and of shown labels. The totals
-// are always kept (a few increments); nothing is written without the variable.
+// timers were made, the paints count paint events of boards and of shown labels, timer_wakes the
+// times the timers' scheduler has woken the program, and frame_ms is the display frame the
+// timers go by. The totals are always kept (a few increments); nothing is written without the
+// variable.
 struct PaintCounts {
     static inline long long board = 0;
     static inline long long labels = 0;
@@ -55,11 +60,13 @@ public:
 };
 
 // Paces what one top-level window shows to the display's frame rate (QScreen::refreshRate, 60 Hz
-// where the screen gives none). A change goes to Qt at once when the window's last paint is
-// older than one frame, and with it everything else changed in the same handler: Qt paints them
-// together when the handler returns. Otherwise it waits for the frame: one paint then carries all
-// that changed since the last one, so a change is on screen within one frame period, while a
-// movement timer at 1 ms costs some 60 paints a second instead of 1,000.
+// where the screen gives none). A change goes to Qt at once when the window's last frame began
+// one frame or more ago, and with it everything else changed in the same handler and everything
+// still waiting: Qt paints them together when the handler returns. Otherwise it waits for the
+// frame: one paint then carries all that changed since the last one, so a change is on screen
+// within one frame period, while a movement timer at 1 ms costs some 60 paints a second instead
+// of 1,000. Time is the timers' clock (QtTimer::now), and the frame runs the ticks that fell due
+// before it paints, so the batches of the faster timers and the frames go in step.
 //
 // What the game reads back never waits: colours and captions live in the adapters. The pacer's
 // own timer is never held, so changes made just before a message box opens reach the screen.
@@ -83,13 +90,16 @@ public:
 
 private:
     explicit FramePacer(QWidget *window);
+    std::int64_t frame_ns() const;
     void close();
-    void arm(double at);
+    void arm(std::int64_t at);
+    void disarm();
     void on_frame();
 
     QWidget *window_;
     std::vector<FrameClient *> pending_;
-    double last_ = -1e9; // CLOCK_MONOTONIC seconds of the last paint handed to Qt
+    // When the last frame was handed to Qt, on the timers' clock (QtTimer::now), in nanoseconds.
+    std::int64_t last_ = std::numeric_limits<std::int64_t>::min() / 2;
     bool open_ = false; // a handler is handing changes to Qt directly
     bool armed_ = false;
     int fd_ = -1;
@@ -190,14 +200,24 @@ private:
     QPointer<FramePacer> pacer_;
 };
 
-// A periodic timer that keeps its pace down to 1 ms. On Linux a timerfd with an absolute period
-// drives it; elsewhere a precise QTimer. While a modal message box is open every QtTimer is held
-// (no ticks), with its enabled flag and interval untouched.
+// A periodic timer that keeps its pace down to 1 ms. One scheduler runs every QtTimer of the
+// program: on Linux one timerfd wakes the event loop, elsewhere a precise single-shot QTimer.
 //
-// A late tick is never made up for: when the handler or anything else on the thread has kept the
-// timer waiting past several periods, one tick runs and the next comes on the following period.
-// Make timers on the GUI thread once the QApplication exists; ticks come from its event loop, so
-// none arrives before the running handler (the load sequence, say) has returned.
+// A timer at a display frame's length or longer wakes the program for each of its ticks. A
+// faster one (turbo, the splash) does not: the program wakes at the next display frame, at the
+// next tick of a slower timer, or for input, whichever comes first, and then runs every tick of
+// every timer that has fallen due by that moment, one at a time in order of due time (ticks due
+// together in the order the timers were made). Each handler sees what the earlier ones left: a
+// timer disabled by one of them (a game over) runs none of its later ticks, and input is handled
+// after the ticks that fell due before it. While a modal message box is open every QtTimer is
+// held (no ticks), with its enabled flag and interval untouched; when the box closes, each
+// enabled timer starts its period afresh.
+//
+// A late tick is not made up for: when the handler or anything else on the thread has kept a
+// timer waiting past several periods, a timer at a frame or longer runs one tick and the next
+// comes on the following period, and a faster one runs only the ticks due in the last two
+// frames. Make timers on the GUI thread once the QApplication exists; ticks come from its event
+// loop, so none arrives before the running handler (the load sequence, say) has returned.
 class QtTimer final : public QObject, public Timer {
 public:
     explicit QtTimer(QObject *parent = nullptr);
@@ -214,22 +234,41 @@ public:
     static void hold_all(bool hold);
     static bool held();
 
-    // Whether this timer is driven by a timerfd (false: the QTimer fallback).
-    bool precise() const { return fd_ >= 0; }
+    // Runs every tick that has fallen due by now, as above; nothing while held or while ticks
+    // are already running. The scheduler calls it when it wakes, and so does every input event
+    // before it is handled. new_frame: a display frame is painted right after (the frame
+    // pacer's call), and the faster timers count their next frame from now.
+    static void run_due(bool new_frame = false);
+    // The timers' clock in nanoseconds (CLOCK_MONOTONIC unless a test has set its own). While
+    // ticks are running it stands at the moment the program woke for them.
+    static std::int64_t now();
+    // For tests: the clock to go by, in nanoseconds; an empty function goes back to
+    // CLOCK_MONOTONIC. With a clock of its own the scheduler never wakes the program: ticks run
+    // when the test (or an input event) calls run_due.
+    static void set_clock(std::function<std::int64_t()> clock);
+    // Nanoseconds of a display frame at the primary screen's refresh rate (60 Hz where it
+    // reports none): timers with a shorter interval run in batches.
+    static std::int64_t frame_ns();
+
+    // Whether a timerfd wakes the scheduler (false: the QTimer fallback).
+    bool precise() const;
     long long ticks() const { return ticks_; } // handler runs so far
 
 private:
+    // Starts the period afresh from now, or stops the timer, as the flags say.
     void rearm();
+    bool running() const; // enabled with an interval, and not held
+    bool batched() const; // faster than a display frame
     void deliver();
+    static void plan(); // sets the scheduler's next wake-up
+    static void wake(); // the scheduler's wake-up
 
     int interval_ = 0;
     bool enabled_ = false;
     bool in_tick_ = false;
     long long ticks_ = 0;
+    std::int64_t due_ = 0; // clock of the next tick while running
     std::function<void()> handler_;
-    int fd_ = -1;
-    QSocketNotifier *notifier_ = nullptr;
-    QTimer *fallback_ = nullptr;
     std::shared_ptr<bool> alive_;
 };
 
@@ -316,6 +355,8 @@ private:
     int loads_ = 0;
     QMargins assumed_frame_; // the frame the centring at load reckoned with
     bool centre_pending_ = false; // loaded, not shown since
+    // Where the client area was when the window was last hidden: it comes back there.
+    std::optional<QPoint> hidden_at_;
 };
 
 class QtServices final : public Services {

@@ -89,7 +89,7 @@ if [ "$version" != "$expected" ]; then
     rc=1
 fi
 desktop-file-validate "$entry" || rc=1
-if ! grep -qx 'Exec=/usr/games/vinkerpo' "$entry" || ! grep -qx 'TryExec=/usr/games/vinkerpo' "$entry"; then
+if ! grep -qx 'Exec=/usr/games/vinkerpo --desktop' "$entry" || ! grep -qx 'TryExec=/usr/games/vinkerpo' "$entry"; then
     echo "the desktop entry does not start /usr/games/vinkerpo:" >&2
     grep 'Exec=' "$entry" >&2 || true
     rc=1

@@ -4,10 +4,14 @@
 # and which Motif functions and decorations they ask for; the splash without
 # decorations, its size and its empty name; outer frames centred on the screen;
 # a dialog opened from the menu with the mouse stays open; Return presses a
-# dialog's OK; a minimised dialog chosen again comes back.
+# dialog's OK; a minimised dialog chosen again comes back; the actions the
+# window manager offers (no minimise, maximise or close on a dialog; no
+# maximise or resize on the main window); the help window hidden by a click on
+# the main window reopens where it was.
 #
-# Run with openbox, and again with E2E_NO_WM=1 on a desktop without a window
-# manager, where only what needs no window manager is looked at.
+# Run under each window manager players use (E2E_WM: openbox, mutter, kwin),
+# and again with E2E_WM=none, where only what needs no window manager is
+# looked at. What a window manager cannot be made to honour is said by name.
 # shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -15,7 +19,29 @@ set -euo pipefail
 e2e_init "$@"
 
 wm=1
-[ "${E2E_NO_WM:-0}" = 1 ] && wm=0
+[ "$E2E_WM" = none ] && wm=0
+
+# wm_limit PROPERTY: why this window manager cannot be made to honour the
+# property, or nothing when it can.
+wm_limit() {
+    case "$E2E_WM $1" in
+    "openbox dialog-close" | "openbox dialog-minimise")
+        echo "openbox offers close and minimise to every window: it reads the Motif decorations, never the functions" ;;
+    "kwin dialog-minimise")
+        echo "KWin offers minimise to every dialog that takes the keyboard: it never reads the Motif minimise function" ;;
+    "mutter skip-taskbar")
+        echo "Mutter leaves _NET_WM_STATE_SKIP_TASKBAR out of the state it writes, though the window carries it when mapped and asks for it again, as EWMH says, once mapped" ;;
+    esac
+}
+
+# limit_note PROPERTY: true (and says so) when the window manager cannot
+# honour the property.
+limit_note() {
+    local why
+    why=$(wm_limit "$1")
+    [ -n "$why" ] || return 1
+    e2e_note "not checked under $E2E_WM, $1: $why"
+}
 difficulty_re='^Valitse vaikeustaso 1-20$'
 
 # prop ID NAME: one property's value as xprop prints it after the "=".
@@ -24,6 +50,9 @@ skips_taskbar() { prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; 
 
 # expect_taskbar ID NAME shown|not-shown
 expect_taskbar() {
+    if [ "$3" = not-shown ] && limit_note skip-taskbar; then
+        return 0
+    fi
     if skips_taskbar "$1"; then
         [ "$3" = not-shown ] || e2e_fail "$2 asks to be kept out of the task bar"
     else
@@ -37,6 +66,31 @@ expect_motif() {
     local hints
     hints=$(prop "$1" _MOTIF_WM_HINTS)
     [ "$hints" = "$3" ] || e2e_fail "$2: Motif hints $hints, expected $3"
+}
+
+# expect_no_actions ID NAME KIND ACTION...: the window manager offers none of
+# the _NET_WM_ALLOWED_ACTIONS (MINIMIZE, MAXIMIZE, CLOSE, RESIZE) to the
+# window; KIND (dialog, main) names the limits that apply.
+expect_no_actions() {
+    local id=$1 name=$2 kind=$3 action actions
+    shift 3
+    [ "$wm" = 1 ] || return 0
+    actions=$(prop "$id" _NET_WM_ALLOWED_ACTIONS)
+    for action in "$@"; do
+        case $action in
+        MINIMIZE) limit_note "$kind-minimise" && continue ;;
+        CLOSE) limit_note "$kind-close" && continue ;;
+        esac
+        if grep -q "_NET_WM_ACTION_$action\b" <<<"$actions"; then
+            e2e_fail "$name: $E2E_WM offers $action ($actions)"
+        fi
+    done
+    e2e_note "$name: not offered $*"
+}
+
+# client_at ID: the client area's top-left corner on the screen, "X Y".
+client_at() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
 }
 
 # outer_centre ID: the centre of the window with its frame, "X Y".
@@ -87,6 +141,7 @@ if [ "$wm" = 1 ]; then
     [ "$main_top" -gt 1 ] || e2e_fail "the main window has no title bar"
 fi
 expect_centred "$main" "main window"
+expect_no_actions "$main" "main window" main MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE
 
 # The difficulty window through the menu with the mouse: a click on
 # "Asetukset" in the menu bar, then on its second item.
@@ -111,6 +166,7 @@ expect_taskbar "$dialog" "difficulty window" shown
 # Move and resize only: no minimise, maximise or close.
 expect_motif "$dialog" "difficulty window" "0x1, 0x6, 0x0, 0x0, 0x0"
 expect_centred "$dialog" "difficulty window"
+expect_no_actions "$dialog" "difficulty window" dialog MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE
 
 # Return presses OK.
 e2e_key "$dialog" Right Return
@@ -124,6 +180,7 @@ e2e_press Down Down Return
 turbo=$(e2e_wait_window '^Turbo$' 5)
 expect_taskbar "$turbo" "turbo window" shown
 expect_motif "$turbo" "turbo window" "0x1, 0x6, 0x0, 0x0, 0x0"
+expect_no_actions "$turbo" "turbo window" dialog MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE
 e2e_key "$turbo" KP_Enter
 e2e_wait_gone '^Turbo$' 5
 e2e_note "keypad Enter pressed OK"
@@ -133,16 +190,44 @@ e2e_press Return
 help=$(e2e_wait_window '^Ohje$' 5)
 expect_taskbar "$help" "help window" not-shown
 expect_motif "$help" "help window" "0x1, 0x6, 0x0, 0x0, 0x0"
+expect_no_actions "$help" "help window" dialog MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE
+# A click on the main window (below the help window, which lies over its
+# middle) hides it; "Ohje" again shows it where it was.
+help_at=$(client_at "$help")
+eval "$(xdotool getwindowgeometry --shell "$main")"
+e2e_click "$main" 160 $((HEIGHT - 6))
+e2e_wait_gone '^Ohje$' 5
+e2e_key "$main" alt+o
+sleep 0.3
+e2e_press Return
+help=$(e2e_wait_window '^Ohje$' 5)
+again_at=$help_at
+for _ in $(seq 50); do
+    again_at=$(client_at "$help")
+    [ "$again_at" = "$help_at" ] && break
+    sleep 0.05
+done
+[ "$again_at" = "$help_at" ] || e2e_fail "the help window came back at $again_at, not at $help_at"
+e2e_note "the help window came back at $again_at"
+expect_taskbar "$help" "help window shown again" not-shown
 e2e_key "$help" Return
 e2e_wait_gone '^Ohje$' 5
 
-# Minimised, then chosen again from the menu: back on screen.
+# Minimised, then chosen again from the menu: back on screen. A window
+# manager that offers no minimise to the dialog (as it asks) has nothing to
+# bring back.
 if [ "$wm" = 1 ]; then
     e2e_key "$main" alt+a
     sleep 0.3
     e2e_press Down Return
     dialog=$(e2e_wait_window "$difficulty_re" 5)
     sleep 0.3
+fi
+if [ "$wm" = 1 ] && ! prop "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE; then
+    e2e_note "$E2E_WM offers no minimise to the difficulty window"
+    e2e_key "$dialog" Return
+    e2e_wait_gone "$difficulty_re" 5
+elif [ "$wm" = 1 ]; then
     xdotool windowminimize "$dialog"
     e2e_wait_gone "$difficulty_re" 5
     e2e_key "$main" alt+a

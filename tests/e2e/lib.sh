@@ -1,9 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Helpers for the end-to-end tests: each test gets a private X server (Xvfb)
-# with a window manager (openbox), starts the real game in a temporary working
+# with a window manager, starts the real game in a temporary working
 # directory, drives it with xdotool and looks at it with ImageMagick.
 # Everything a test starts is ended when its script exits.
+#
+# E2E_WM chooses the window manager: openbox (the default), mutter (GNOME's)
+# or kwin (KDE's), the last two each under a session bus of their own that
+# the game shares, as on their desktops; none for a desktop without any
+# (E2E_NO_WM=1 says the same). E2E_NO_BUS=1 starts the game without a
+# session bus address, as a plain X session does.
 #
 # Usage at the top of a test:
 #   set -euo pipefail
@@ -48,7 +54,17 @@ e2e_init() {
         exit "$E2E_SKIP"
     fi
     local tool
-    for tool in openbox xdotool import convert compare xprop; do
+    E2E_WM=${E2E_WM:-openbox}
+    [ "${E2E_NO_WM:-0}" = 1 ] && E2E_WM=none
+    local wm_tool
+    case $E2E_WM in
+    openbox) wm_tool=openbox ;;
+    mutter) wm_tool=mutter ;;
+    kwin) wm_tool=kwin_x11 ;;
+    none) wm_tool=Xvfb ;;
+    *) e2e_fail "E2E_WM=$E2E_WM: not openbox, mutter, kwin or none" ;;
+    esac
+    for tool in "$wm_tool" xdotool import convert compare xprop; do
         command -v "$tool" >/dev/null 2>&1 || e2e_fail "$tool is not installed"
     done
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vinkerpo-e2e.XXXXXX")
@@ -56,6 +72,7 @@ e2e_init() {
     mkdir -p "$E2E_WORK" "$E2E_TMP/home"
     E2E_X_PID=
     E2E_WM_PID=
+    E2E_BUS_PID=
     E2E_GAME_PID=
     E2E_GAME_WRAPPER=
     trap e2e_cleanup EXIT
@@ -88,6 +105,7 @@ e2e_cleanup() {
     e2e_stop_pid "$E2E_GAME_PID"
     e2e_stop_pid "$E2E_GAME_WRAPPER"
     e2e_stop_pid "$E2E_WM_PID"
+    e2e_stop_pid "$E2E_BUS_PID"
     e2e_stop_pid "$E2E_X_PID"
     wait 2>/dev/null
     if [ "$rc" -ne 0 ] && [ "$rc" -ne "$E2E_SKIP" ] && [ -s "$E2E_TMP/game.log" ]; then
@@ -101,26 +119,56 @@ e2e_cleanup() {
     exit "$rc"
 }
 
-# Starts the private X server (xvfb_start, xvfb.sh), then openbox on it, unless
-# E2E_NO_WM=1 asks for a desktop without any window manager.
+# Starts the private X server (xvfb_start, xvfb.sh), then the window manager
+# E2E_WM on it.
 e2e_start_x() {
     local _
     xvfb_start "$E2E_TMP" || e2e_fail "no X server"
     E2E_X_PID=$XVFB_PID
-    if [ "${E2E_NO_WM:-0}" = 1 ]; then
+    case $E2E_WM in
+    none)
         e2e_note "X server on $DISPLAY without a window manager"
         return 0
-    fi
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_WM_PID=$!
-    # openbox announces itself on the root window once it manages windows.
-    for _ in $(seq 100); do
+        ;;
+    openbox)
+        openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+        E2E_WM_PID=$!
+        ;;
+    mutter | kwin)
+        # The window manager gets a session bus of its own, and the game the
+        # same one. The inner shell writes the bus address and its own pid,
+        # which the window manager then takes over.
+        local wm_command=(mutter --x11 --replace)
+        [ "$E2E_WM" = kwin ] && wm_command=(kwin_x11 --replace)
+        rm -f "$E2E_TMP/wm.pid" "$E2E_TMP/bus.address"
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        dbus-run-session -- bash -c 'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0.address"
+            echo $$ >"$0.pid"; exec "$@"' "$E2E_TMP/wm" "${wm_command[@]}" >"$E2E_TMP/wm.log" 2>&1 &
+        E2E_BUS_PID=$!
+        for _ in $(seq 100); do
+            [ -s "$E2E_TMP/wm.pid" ] && break
+            sleep 0.05
+        done
+        E2E_WM_PID=$(cat "$E2E_TMP/wm.pid" 2>/dev/null || true)
+        [ -n "$E2E_WM_PID" ] || e2e_fail "$E2E_WM did not start"
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$E2E_TMP/wm.address")
+        export DBUS_SESSION_BUS_ADDRESS
+        ;;
+    esac
+    # The window manager announces itself on the root window once it manages
+    # windows.
+    for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-        e2e_fail "openbox did not start"
-    e2e_note "X server on $DISPLAY with openbox"
+        { cat "$E2E_TMP/wm.log" >&2; e2e_fail "$E2E_WM did not start"; }
+    # Mutter takes windows on properly only some seconds after it announced
+    # itself; until then it maps them without frames.
+    if [ "$E2E_WM" = mutter ]; then
+        sleep 3
+    fi
+    e2e_note "X server on $DISPLAY with $E2E_WM"
 }
 
 # e2e_start_game [ARGS...]: starts the game in the working directory, bounded
@@ -130,6 +178,9 @@ e2e_start_game() {
     rm -f "$pidfile"
     (
         cd "$E2E_WORK"
+        if [ "${E2E_NO_BUS:-0}" = 1 ]; then
+            unset DBUS_SESSION_BUS_ADDRESS
+        fi
         # shellcheck disable=SC2016 # expanded by the inner shell
         exec timeout -k 2 "${E2E_GAME_SECONDS:-55}" \
             bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$E2E_BIN" "$@"

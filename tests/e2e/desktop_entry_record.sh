@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The game started the way its desktop entry says, in the home folder as a
+# desktop launcher starts it: the record goes to ~/.local/share/vinkerpo, not
+# among the player's files, and a record left in ~/vinkerpo.ini by an earlier
+# version is read from there, not lost, and the old file is left as it was.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init "$@"
+
+entry=$(dirname "${BASH_SOURCE[0]}")/../../packaging/vinkerpo.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[[ "$exec_line" == vinkerpo* ]] || e2e_fail "the desktop entry runs \"$exec_line\", not vinkerpo"
+read -r -a args <<<"${exec_line#vinkerpo}"
+e2e_note "the desktop entry runs: vinkerpo ${args[*]}"
+
+unset XDG_DATA_HOME
+# A hand-edited record of 15 in the home folder; the game writes it back as 15.
+printf '[Vinkerpo]\r\nEnn\xe4tys=015\r\n' >"$HOME/vinkerpo.ini"
+cp "$HOME/vinkerpo.ini" "$E2E_TMP/old.ini"
+E2E_WORK=$HOME
+e2e_start_game "${args[@]}"
+main=$(e2e_wait_window '^Vinkerpo 1\.3' 20)
+e2e_quit_with_f7 "$main"
+
+record=$HOME/.local/share/vinkerpo/vinkerpo.ini
+[ -f "$record" ] || e2e_fail "no record in $record"
+expected=$(printf '[Vinkerpo]\r\nEnn\xe4tys=15\r\n' | od -An -c)
+[ "$(od -An -c <"$record")" = "$expected" ] ||
+    e2e_fail "the record folder's file holds $(od -An -c <"$record"), not the record 15"
+cmp -s "$HOME/vinkerpo.ini" "$E2E_TMP/old.ini" || e2e_fail "the old record in the home folder was changed"
+e2e_note "the record 15 from ~/vinkerpo.ini is in $record; the old file is as it was"
+echo "PASS"
