@@ -17,8 +17,10 @@ double number_in(const std::string &caption)
 void Form1::arvo_uusi(int skip_cell)
 {
     c_.Label2.set_caption(std::to_string(pisteet));
-    if (number_in(c_.Label8.caption()) < pisteet)
+    if (number_in(c_.Label8.caption()) < pisteet) {
         c_.Label8.set_caption(std::to_string(pisteet));
+        record_unsaved_ = true;
+    }
     c_.Label8.refresh();
     c_.Label2.refresh();
 

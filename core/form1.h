@@ -41,6 +41,9 @@ public:
     // Writes the record display to the settings file without ending the program: the session
     // manager's save before a logout.
     void save_record();
+    // The same, when the record display holds a record that the file has not had yet: the end
+    // of a game that beat it.
+    void save_beaten_record();
 
     // Timers.
     void Timer1_Timer(); // movement tick
@@ -93,10 +96,13 @@ private:
     bool another_cell_free(int skip_cell) const; // a cell other than `skip_cell` could take a food
     void read_record(); // the last steps of loading: path and record
     void save_record_and_end(const std::string &value);
+    bool write_record(const std::string &value); // false, told on standard error, when it failed
 
     Toolkit tk_;
     Services &s_;
     Form1Controls &c_;
+    bool record_unsaved_ = false; // the record display holds a record the file has not had yet
+    bool reset_unsaved_ = false; // a record reset whose removal from the file failed
 };
 
 } // namespace vinkerpo

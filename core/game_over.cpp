@@ -33,6 +33,10 @@ void Form1::loppu()
     c_.Timer1.set_enabled(false);
     c_.Timer2.set_enabled(false);
     c_.Timer4.set_enabled(false);
+    // A record this game set goes to the file now, before the box waits for the player: an end
+    // that the program never sees (a kill, a power cut, the display going) then loses nothing but
+    // the game still running.
+    save_beaten_record();
 
     // The time is read back from the title, where the clock writes it. Before the clock's first
     // tick of a game the title holds no clock yet (its tail would be blanks or a piece of
@@ -57,7 +61,11 @@ void Form1::loppu()
     c_.form.set_title(std::string(design::product_title));
     putsaa();
     askel = 0;
+    // A final score above a record reset during this game raises the record only here.
+    const std::string record_before = c_.Label8.caption();
     arvo_uusi();
+    if (c_.Label8.caption() != record_before)
+        save_record();
     pisteet = 0;
     miina_aika = 5;
     suunta = 1;

@@ -16,6 +16,7 @@
 using vinkerpo::records::profile_int;
 using vinkerpo::records::profile_storable;
 using vinkerpo::records::profile_write;
+using vinkerpo::records::profile_write_higher;
 
 namespace {
 
@@ -163,6 +164,12 @@ void check_names(
         VINKERPO_CHECK(less->size() < rest.size());
         rest = std::move(*less);
     }
+
+    // A higher number in the file stays; anything else is written as by profile_write.
+    const std::optional<std::string> higher = profile_write_higher(file, true, section, key, "12");
+    VINKERPO_CHECK(higher.has_value() == (profile_int(file, section, key, 0) <= 12));
+    if (higher)
+        VINKERPO_CHECK(higher == profile_write(file, true, section, key, "12"));
 
     VINKERPO_CHECK(!profile_write("", false, section, key, std::nullopt));
     VINKERPO_CHECK(profile_write("", false, section, key, "12")

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/profile_file.h"
 
-#include "records/safe_file.h"
-
 #include <cstdint>
 
 namespace vinkerpo::records {
@@ -65,32 +63,32 @@ struct Meaning {
 class Lines {
 public:
     explicit Lines(std::string_view file)
-        : m_file(file)
+        : file_(file)
     { }
 
     bool next(Line &line)
     {
-        if (m_pos >= m_file.size())
+        if (pos_ >= file_.size())
             return false;
-        line.begin = m_pos;
+        line.begin = pos_;
         // A plain loop: find_first_of tests each byte against the set one call at a time.
-        line.end = m_pos;
-        while (line.end < m_file.size() && m_file[line.end] != '\r' && m_file[line.end] != '\n')
+        line.end = pos_;
+        while (line.end < file_.size() && file_[line.end] != '\r' && file_[line.end] != '\n')
             ++line.end;
-        if (line.end == m_file.size()) {
+        if (line.end == file_.size()) {
             line.next = line.end;
         } else {
             line.next = line.end + 1;
-            if (m_file[line.end] == '\r' && line.next < m_file.size() && m_file[line.next] == '\n')
+            if (file_[line.end] == '\r' && line.next < file_.size() && file_[line.next] == '\n')
                 ++line.next;
         }
-        m_pos = line.next;
+        pos_ = line.next;
         return true;
     }
 
 private:
-    std::string_view m_file;
-    std::size_t m_pos = 0;
+    std::string_view file_;
+    std::size_t pos_ = 0;
 };
 
 std::size_t skip_blanks(std::string_view s, std::size_t from, std::size_t to)
@@ -255,6 +253,20 @@ std::optional<std::string> profile_write(std::string_view file, bool exists,
     return out;
 }
 
+std::optional<std::string> profile_write_higher(std::string_view file, bool exists,
+    std::string_view section, std::string_view key, std::string_view value)
+{
+    if (exists) {
+        const Place place = find(file, section, key);
+        if (place.entry_found) {
+            const long long on_disk = profile_int(file, section, key, 0);
+            if (on_disk > static_cast<long long>(decimal_value(value)))
+                return std::nullopt;
+        }
+    }
+    return profile_write(file, exists, section, key, value);
+}
+
 bool profile_storable(
     std::string_view section, std::string_view key, std::optional<std::string_view> value)
 {
@@ -271,18 +283,31 @@ bool profile_storable(
     return !value || !has_break(*value);
 }
 
+ProfileInt read_profile_int(
+    std::string_view section, std::string_view key, int default_value, const std::string &path)
+{
+    ProfileInt out;
+    out.value = default_value;
+    std::string contents;
+    out.result = read_file(path, contents, out.error);
+    if (out.result == ReadResult::read)
+        out.value = profile_int(contents, section, key, default_value);
+    return out;
+}
+
 int GetPrivateProfileIntA(
     std::string_view section, std::string_view key, int default_value, const std::string &path)
 {
-    std::string contents;
-    std::string error;
-    if (read_file(path, contents, error) != ReadResult::read)
-        return default_value;
-    return profile_int(contents, section, key, default_value);
+    return read_profile_int(section, key, default_value, path).value;
 }
 
-bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
-    std::optional<std::string_view> value, const std::string &path, std::string *error)
+namespace {
+
+// Puts `write`'s file in place of the one at `path`, unless it gives nullopt or the same bytes.
+template<class Write>
+bool write_entry(std::string_view section, std::string_view key,
+    std::optional<std::string_view> value, const std::string &path, std::string *error,
+    const Write &write)
 {
     std::string reason;
     const auto fail = [&](std::string why) {
@@ -293,7 +318,7 @@ bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
     if (!profile_storable(section, key, value))
         return fail("the name or the value cannot be kept in the file");
     const auto change = [&](std::string_view contents, bool exists) {
-        std::optional<std::string> changed = profile_write(contents, exists, section, key, value);
+        std::optional<std::string> changed = write(contents, exists);
         if (changed && exists && *changed == contents)
             changed.reset();
         return changed;
@@ -301,6 +326,24 @@ bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
     if (!update_file(path, change, reason))
         return fail(reason);
     return true;
+}
+
+} // namespace
+
+bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
+    std::optional<std::string_view> value, const std::string &path, std::string *error)
+{
+    return write_entry(section, key, value, path, error, [&](std::string_view file, bool exists) {
+        return profile_write(file, exists, section, key, value);
+    });
+}
+
+bool write_higher_profile_value(std::string_view section, std::string_view key,
+    std::string_view value, const std::string &path, std::string *error)
+{
+    return write_entry(section, key, value, path, error, [&](std::string_view file, bool exists) {
+        return profile_write_higher(file, exists, section, key, value);
+    });
 }
 
 } // namespace vinkerpo::records

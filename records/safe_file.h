@@ -11,8 +11,13 @@ namespace vinkerpo::records {
 
 enum class ReadResult { read, missing, failed };
 
-// Reads the regular file at `path` whole into `contents`. Gives `missing` when nothing is there
-// and `failed` (with `error` set) when something is there that cannot be read as a file.
+// Reads the regular file at `path` whole into `contents`. Gives `missing` only when nothing is
+// there (no such file or directory), and `failed` (with `error` set) for every other reason: a
+// thing in its place that is not a file, no right to read it, a path too long, no memory.
+//
+// The file is found as update_file finds it (its directory first, then its name, links followed
+// as there), its type is looked at before it is opened, and no open waits on a named pipe or a
+// device. A lease another program holds on the file is asked to let go and given a moment.
 ReadResult read_file(const std::string &path, std::string &contents, std::string &error);
 
 // What an update makes of a file: its new bytes from the old ones (`exists` tells a missing file
@@ -20,6 +25,11 @@ ReadResult read_file(const std::string &path, std::string &contents, std::string
 using Change = std::function<std::optional<std::string>(std::string_view contents, bool exists)>;
 
 // Reads the file at `path` and puts `change`'s bytes in its place (or creates it).
+//
+// An existing file is locked (flock) from its reading until its replacement, and a file that an
+// update elsewhere replaced while this one waited for the lock is read again: two updates of one
+// file one after the other each see what the other wrote. The wait for the lock is short; a lock
+// held longer fails the update. Running out of memory fails it too, leaving the file as it is.
 //
 // A symbolic link in the file's place is followed, and stays a link: its target is replaced. In a
 // directory that everybody may write and that keeps entries to their owners (sticky, as /tmp),
@@ -29,6 +39,11 @@ using Change = std::function<std::optional<std::string>(std::string_view content
 //
 // A file whose permission bits deny the running user writing (root: no write bit at all) refuses
 // the update and stays as it is.
+//
+// The new file keeps the old one's owner where the running user may give it (root), and its group
+// where the running user may (root, or a member of the group). An owner that root cannot keep, or
+// a group that cannot be kept while only the group could write the file, fails the update, which
+// would otherwise take the file away from those who could write it.
 //
 // The new bytes go to a temporary file in the same directory, flushed to disk and renamed over the
 // old file, so that a crash at any moment leaves either the old file or the new one whole; the old
@@ -45,6 +60,14 @@ using BeforeRename = std::function<std::optional<std::string>(const std::string 
 void set_before_rename(BeforeRename hook);
 // Off: temporary files are named from the start, as where the file system has no unnamed ones.
 void set_unnamed_temporary_files(bool allowed);
+// Stands in for fsync(2) wherever an update flushes a file or a directory to disk. An empty
+// function puts fsync back.
+using Sync = std::function<int(int fd)>;
+void set_sync(Sync sync);
+// Gives the names that temporary files are tried under, in place of random ones; called with the
+// file's own name. An empty function puts the random names back.
+using TemporaryNames = std::function<std::string(const std::string &name)>;
+void set_temporary_names(TemporaryNames names);
 } // namespace test_seam
 
 } // namespace vinkerpo::records

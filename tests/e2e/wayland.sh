@@ -32,7 +32,9 @@ wl_init() {
     E2E_WORK=$E2E_TMP/work
     mkdir -p "$E2E_WORK" "$E2E_TMP/home"
     E2E_X_PID=
+    E2E_WM=${E2E_WM:-openbox} # the window manager of an X server started beside weston
     E2E_WM_PID=
+    E2E_BUS_PID=
     E2E_GAME_PID=
     E2E_GAME_WRAPPER=
     WL_WESTON_PID=

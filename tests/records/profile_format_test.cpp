@@ -11,6 +11,7 @@ using namespace std::string_literals;
 using vinkerpo::records::profile_int;
 using vinkerpo::records::profile_storable;
 using vinkerpo::records::profile_write;
+using vinkerpo::records::profile_write_higher;
 
 namespace {
 
@@ -157,6 +158,8 @@ const WriteCase write_cases[] = {
         "[Vinkerpo]\r\na=1\r\n;c\r\nb=2\r\nEnn\xE4tys=12\r\n\r\n; loppu\r\n[Muu]\r\nc=3\r\n" },
     { "entry_after_bare_header", "[Vinkerpo]\r\n; tyhj\xE4\r\n", twelve,
         "[Vinkerpo]\r\nEnn\xE4tys=12\r\n; tyhj\xE4\r\n" },
+    { "entry_before_unfinished_closing_comment", "[Vinkerpo]\r\nx=1\r\n; loppu", twelve,
+        "[Vinkerpo]\r\nx=1\r\nEnn\xE4tys=12\r\n; loppu" },
     { "crlf_line_among_lf_lines", "[Vinkerpo]\nx=1\n", twelve,
         "[Vinkerpo]\nx=1\nEnn\xE4tys=12\r\n" },
     { "unfinished_header_finished", "[Vinkerpo]", twelve, record_file },
@@ -232,6 +235,46 @@ TEST(ProfileHandEdited, ReadsWritesAndRemovesInPlace)
     readded.insert(readded.begin() + 7, "Enn\xE4tys=21\r\n");
     EXPECT_EQ(profile_write(*after_removal, true, game_section, game_key, "21"), joined(readded));
 }
+
+// A write that keeps a higher number in the file: the number compared is the one a read gives.
+struct HigherCase {
+    const char *name;
+    std::string before;
+    std::string value;
+    std::optional<std::string> after; // nullopt: the file stays as it is
+    bool exists = true;
+};
+
+void PrintTo(const HigherCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ProfileWriteHigher : public ::testing::TestWithParam<HigherCase> { };
+
+TEST_P(ProfileWriteHigher, KeepsAHigherNumber)
+{
+    const HigherCase &c = GetParam();
+    EXPECT_EQ(profile_write_higher(c.before, c.exists, game_section, game_key, c.value), c.after);
+}
+
+const HigherCase higher_cases[] = {
+    { "missing_file_created", "", "12", record_file, false },
+    { "no_entry_added", "[Vinkerpo]\r\n", "12", record_file },
+    { "lower_replaced", "[Vinkerpo]\r\nEnn\xE4tys=5\r\n", "12", record_file },
+    { "higher_kept", "[Vinkerpo]\r\nEnn\xE4tys=50\r\n", "12", std::nullopt },
+    { "higher_by_number_not_by_text", "[Vinkerpo]\r\nEnn\xE4tys=13\r\n", "9", std::nullopt },
+    { "equal_written_in_the_game_s_form", "[Vinkerpo]\r\nEnn\xE4tys=0012\r\n", "12", record_file },
+    { "higher_with_trailing_text_kept", "[Vinkerpo]\r\nEnn\xE4tys=50abc\r\n", "12", std::nullopt },
+    { "not_a_number_replaced", "[Vinkerpo]\r\nEnn\xE4tys=abc\r\n", "12", record_file },
+    { "negative_replaced", "[Vinkerpo]\r\nEnn\xE4tys=-50\r\n", "0",
+        "[Vinkerpo]\r\nEnn\xE4tys=0\r\n" },
+    { "other_section_s_higher_entry_ignored", "[Muu]\r\nEnn\xE4tys=50\r\n", "12",
+        "[Muu]\r\nEnn\xE4tys=50\r\n" + record_file },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWriteHigher, ::testing::ValuesIn(higher_cases), row_name<HigherCase>);
 
 struct StorableCase {
     const char *name;

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -82,6 +84,8 @@ protected:
     {
         test_seam::set_before_rename(nullptr);
         test_seam::set_unnamed_temporary_files(true);
+        test_seam::set_sync(nullptr);
+        test_seam::set_temporary_names(nullptr);
         fs::remove_all(base);
     }
 
@@ -335,10 +339,10 @@ TEST_P(BothTempKinds, WriteCreatesEditsAndKeepsOwnerAndPermissions)
 }
 
 // A write that a running write's temporary file stands beside leaves it be; the running write
-// then finishes as usual.
+// then finishes as usual. The running write creates the file: one that replaces an existing file
+// holds that file's lock, and the second write would wait for it to finish.
 TEST_P(BothTempKinds, RunningWritesTemporaryFileIsLeftAlone)
 {
-    put(path, record_of_5);
     int ready[2];
     int go[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -373,6 +377,31 @@ TEST_P(BothTempKinds, RunningWritesTemporaryFileIsLeftAlone)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=13\r\n");
     EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+// What reaches the disk, in order: the new file with its bytes before its rename, and the directory
+// that holds the rename after it.
+TEST_P(BothTempKinds, TheFileIsFlushedBeforeItsRenameAndTheDirectoryAfter)
+{
+    put(path, record_of_5);
+    std::vector<std::string> events;
+    test_seam::set_sync([&](int fd) {
+        struct stat synced { };
+        EXPECT_EQ(::fstat(fd, &synced), 0);
+        const struct stat directory = status_of(dir);
+        if (S_ISDIR(synced.st_mode))
+            events.emplace_back(synced.st_ino == directory.st_ino ? "directory" : "elsewhere");
+        else
+            events.push_back("file: " + contents("/proc/self/fd/" + std::to_string(fd)));
+        return ::fsync(fd);
+    });
+    test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
+        events.emplace_back("rename");
+        return std::nullopt;
+    });
+    ASSERT_TRUE(write_12(path));
+    EXPECT_EQ(
+        events, (std::vector<std::string> { "file: " + record_of_12, "rename", "directory" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Temps, BothTempKinds, ::testing::ValuesIn(temp_kinds), row_name<TempKind>);
@@ -439,6 +468,115 @@ const Kill kills[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kills, KilledWrites, ::testing::ValuesIn(kills), row_name<Kill>);
+
+// A name that someone has put in the way of the temporary file, here a hard link to a file of
+// theirs, is never opened: the write takes another name, and the file behind the link stays.
+TEST_F(SharedPlace, ATemporaryNameInTheWayIsNeverWrittenThrough)
+{
+    VINKERPO_NEED_ROOT();
+    test_seam::set_unnamed_temporary_files(false);
+    put(path, record_of_5);
+    const std::string victim = dir + "/victim.txt";
+    put(victim, "keep");
+    ASSERT_EQ(::chown(victim.c_str(), other_user, other_group), 0);
+    const std::string planted = ".vinkerpo.ini.planted0";
+    fs::create_hard_link(victim, dir + "/" + planted);
+    std::vector<std::string> tried;
+    test_seam::set_temporary_names([&](const std::string &name) {
+        tried.push_back(tried.empty() ? planted : "." + name + ".second00");
+        return tried.back();
+    });
+
+    std::string error;
+    EXPECT_TRUE(write_12(path, &error)) << error;
+    EXPECT_EQ(tried.size(), 2u);
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(contents(victim), "keep");
+    EXPECT_EQ(status_of(victim).st_uid, other_user);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string> { planted, "victim.txt", "vinkerpo.ini" }));
+}
+
+// Runs `write` as another user with the given groups; gives its exit status (2: could not become
+// that user).
+int as_user(uid_t user, gid_t group, std::vector<gid_t> groups, const std::function<bool()> &write)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(group) != 0
+            || ::setuid(user) != 0)
+            ::_exit(2);
+        ::_exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A directory of a group, the players: alice's file, and the saves of the others.
+struct GroupSave {
+    const char *name;
+    mode_t mode;
+    uid_t owner;
+    bool saver_in_the_group; // else the saver writes the file as its owner
+    bool written; // else refused, the file as it was
+};
+
+void PrintTo(const GroupSave &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+constexpr gid_t players = 4321;
+constexpr uid_t alice = 4001;
+constexpr uid_t bob = 4002;
+
+class GroupSaves : public SharedPlace, public ::testing::WithParamInterface<GroupSave> { };
+
+TEST_P(GroupSaves, KeepTheGroupOrAreRefused)
+{
+    VINKERPO_NEED_ROOT();
+    const GroupSave &row = GetParam();
+    ASSERT_EQ(::chown(dir.c_str(), 0, players), 0);
+    ::chmod(dir.c_str(), 0775);
+    put(path, record_of_5, row.mode);
+    ASSERT_EQ(::chown(path.c_str(), row.owner, players), 0);
+    const std::vector<gid_t> groups
+        = row.saver_in_the_group ? std::vector<gid_t> { players } : std::vector<gid_t> {};
+    if (!row.saver_in_the_group)
+        ::chmod(dir.c_str(), 0777);
+
+    std::string error;
+    const int status = as_user(bob, bob, groups, [&] { return write_12(path, &error); });
+    ASSERT_NE(status, 2) << "could not become another user";
+    const struct stat after = status_of(path);
+    EXPECT_EQ(after.st_gid, players);
+    EXPECT_EQ(after.st_mode & 07777, row.mode);
+    if (!row.written) {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(contents(path), record_of_5);
+        EXPECT_EQ(after.st_uid, row.owner);
+        return;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(after.st_uid, bob);
+    // The file's old owner, a player too, goes on writing it through the group.
+    EXPECT_EQ(as_user(alice, alice, { players },
+                  [&] { return WritePrivateProfileStringA(game_section, game_key, "13", path); }),
+        0);
+    EXPECT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=13\r\n");
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+const GroupSave group_saves[] = {
+    { "another_player_saves_alices_file", 0664, alice, true, true },
+    { "a_file_of_the_saver_whose_group_the_saver_is_not_in", 0664, bob, false, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupSaves, ::testing::ValuesIn(group_saves), row_name<GroupSave>);
 
 // Only the running user's own regular files of the exact form for this file go.
 TEST_F(SharedPlace, OnlyOwnLeftoversOfThisFileAreRemoved)

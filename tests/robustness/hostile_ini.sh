@@ -308,14 +308,17 @@ run_case() {
     # game's: they are counted apart.
     alsa_lines=$((alsa_lines + $(grep -c '^ALSA lib ' "$E2E_TMP/game.log" || true)))
     grep -v '^ALSA lib ' "$E2E_TMP/game.log" >"$E2E_TMP/said.log" || true
+    # A game that beat the record saves it as it ends, and a refused save says so then too.
     lines=$(wc -l <"$E2E_TMP/said.log")
     case "$lines" in
     0) outcome=written ;;
-    1)
+    1 | "$((1 + fresh))")
         outcome=refused
-        line=$(cat "$E2E_TMP/said.log")
-        [[ "$line" == *"$work/vinkerpo.ini: "?* ]] ||
-            e2e_fail "$name: the line on standard error does not name the file and a reason: $line"
+        while IFS= read -r line; do
+            [[ "$line" == *"$work/vinkerpo.ini: "?* ]] ||
+                e2e_fail "$name: the line on standard error does not name the file and a reason: $line"
+        done <"$E2E_TMP/said.log"
+        line=$(head -n 1 "$E2E_TMP/said.log")
         ;;
     *)
         cat "$E2E_TMP/said.log" >&2

@@ -6,9 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -460,6 +464,36 @@ private slots:
                 QVERIFY2(main->label(n)->text() != "42", qPrintable(QString::number(n)));
         }
         QVERIFY(main->label(number)->isVisibleTo(main));
+    }
+
+    // The session manager's save before a logout writes the record as it stands, over a lower one
+    // in the file.
+    void session_managers_save_writes_the_record()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString file = work.filePath(QStringLiteral("vinkerpo.ini"));
+        const auto put = [&file](const QByteArray &bytes) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        };
+        const auto bytes = [&file] {
+            QFile in(file);
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        };
+        put("[Vinkerpo]\r\nEnn\xE4tys=15\r\n");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        open(false); // the path is fixed at load
+        QVERIFY(QDir::setCurrent(before));
+        windows->toolkit().form1.Label8.set_caption("20");
+        put("[Vinkerpo]\r\nEnn\xE4tys=17\r\n"); // another game's lower record meanwhile
+
+        auto *manager = qApp->findChild<QSessionManager *>();
+        QVERIFY(manager);
+        emit qApp->commitDataRequest(*manager);
+        QCOMPARE(bytes(), QByteArray("[Vinkerpo]\r\nEnn\xE4tys=20\r\n"));
     }
 
     // The timers as the window is designed: the movement tick 50 ms and stopped, the mine

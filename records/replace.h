@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Putting new bytes in a file's place: a temporary file in the same directory, whole and on disk,
+// renamed over the old one.
+#pragma once
+
+#include "records/link_walk.h"
+
+#include <string>
+#include <string_view>
+
+namespace vinkerpo::records::detail {
+
+// Replaces the target (or creates it) with `bytes`. `had_old` tells that a file was there, whose
+// owner and permission bits (in `target.status`) go over to the new one.
+bool replace(const Target &target, bool had_old, std::string_view bytes, std::string &error);
+
+} // namespace vinkerpo::records::detail
