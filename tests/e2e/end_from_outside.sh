@@ -22,15 +22,7 @@ start() {
 }
 
 # written NAME STATUS: the game has ended with STATUS and written the record.
-written() {
-    e2e_wait_game_exit 10
-    [ "$E2E_GAME_RC" = "$2" ] || e2e_fail "$1: the exit status is $E2E_GAME_RC, expected $2"
-    if ! cmp -s "$E2E_TMP/written.ini" "$ini"; then
-        od -c "$ini" >&2
-        e2e_fail "$1: the record was not written"
-    fi
-    e2e_note "$1: the record was written, exit status $2"
-}
+written() { e2e_expect_written "$1" "$2" "$E2E_TMP/written.ini" "$ini"; }
 
 # A signal while a message box waits in its own event loop, with the game's
 # timers held.

@@ -44,11 +44,29 @@ e2e_now() {
 }
 e2e_ms_since() { echo $(($(e2e_now) - $1)); }
 
-e2e_init() {
+# e2e_prepare PATH-TO-VINKERPO PREFIX: the program's path, and a private temporary folder
+# (named after PREFIX) with the game's working directory, its home and its runtime directory.
+# Nothing is started yet; the caller sets the traps that end what it starts.
+e2e_prepare() {
     E2E_T0=$(e2e_now)
     E2E_BIN=${1:?usage: test.sh PATH-TO-VINKERPO}
     E2E_BIN=$(readlink -f "$E2E_BIN")
     [ -x "$E2E_BIN" ] || e2e_fail "no program at $E2E_BIN"
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
+    E2E_WORK=$E2E_TMP/work
+    mkdir -p "$E2E_WORK" "$E2E_TMP/home"
+    E2E_X_PID=
+    E2E_WM_PID=
+    E2E_BUS_PID=
+    E2E_GAME_PID=
+    E2E_GAME_WRAPPER=
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
+    export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+e2e_init() {
     if ! command -v Xvfb >/dev/null 2>&1; then
         echo "SKIP: Xvfb is not installed"
         exit "$E2E_SKIP"
@@ -67,24 +85,25 @@ e2e_init() {
     for tool in "$wm_tool" xdotool import convert compare xprop; do
         command -v "$tool" >/dev/null 2>&1 || e2e_fail "$tool is not installed"
     done
-    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vinkerpo-e2e.XXXXXX")
-    E2E_WORK=$E2E_TMP/work
-    mkdir -p "$E2E_WORK" "$E2E_TMP/home"
-    E2E_X_PID=
-    E2E_WM_PID=
-    E2E_BUS_PID=
-    E2E_GAME_PID=
-    E2E_GAME_WRAPPER=
+    e2e_prepare "${1:-}" vinkerpo-e2e
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
     # The game must reach the X server, whatever the test runner chose.
     export QT_QPA_PLATFORM=xcb
-    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
     unset WAYLAND_DISPLAY
-    export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config
-    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     e2e_start_x
+}
+
+# e2e_expect_written NAME STATUS EXPECTED FILE: the game has ended with STATUS, and FILE holds
+# exactly the bytes of the file EXPECTED.
+e2e_expect_written() {
+    e2e_wait_game_exit 10
+    [ "$E2E_GAME_RC" = "$2" ] || e2e_fail "$1: the exit status is $E2E_GAME_RC, expected $2"
+    if ! cmp -s "$3" "$4"; then
+        od -c "$4" >&2
+        e2e_fail "$1: the record was not written"
+    fi
+    e2e_note "$1: the record was written, exit status $2"
 }
 
 e2e_stop_pid() {

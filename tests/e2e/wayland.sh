@@ -20,32 +20,17 @@ WL_SOCKET=vinkerpo-wayland
 # display: DISPLAY, and the platform Qt was told to use, are gone. The E2E_ variables are lib.sh's.
 # shellcheck disable=SC2034
 wl_init() {
-    E2E_T0=$(e2e_now)
-    E2E_BIN=${1:?usage: test.sh PATH-TO-VINKERPO}
-    E2E_BIN=$(readlink -f "$E2E_BIN")
-    [ -x "$E2E_BIN" ] || e2e_fail "no program at $E2E_BIN"
     if ! command -v weston >/dev/null 2>&1; then
         echo "SKIP: weston is not installed"
         exit "$E2E_SKIP"
     fi
-    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vinkerpo-wayland.XXXXXX")
-    E2E_WORK=$E2E_TMP/work
-    mkdir -p "$E2E_WORK" "$E2E_TMP/home"
-    E2E_X_PID=
+    e2e_prepare "${1:-}" vinkerpo-wayland
     E2E_WM=${E2E_WM:-openbox} # the window manager of an X server started beside weston
-    E2E_WM_PID=
-    E2E_BUS_PID=
-    E2E_GAME_PID=
-    E2E_GAME_WRAPPER=
     WL_WESTON_PID=
     trap wl_cleanup EXIT
     trap 'exit 130' INT TERM
     unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
-    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
     unset QT_WAYLAND_DISABLE_WINDOWDECORATION QT_WAYLAND_RECONNECT
-    export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config
-    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     export WAYLAND_DEBUG=client
     wl_start_weston
 }
