@@ -40,7 +40,7 @@ VK_BUILD_PACKAGES=(
 # (lintian, hardening-check from devscripts, groff and man for the manual page).
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
-    xvfb xdotool x11-apps x11-utils openbox imagemagick weston qt6-wayland
+    xvfb xdotool xinput x11-apps x11-utils openbox imagemagick weston qt6-wayland
     mutter kwin-x11 kwin-style-breeze dbus-daemon dbus-x11
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db

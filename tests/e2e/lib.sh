@@ -294,6 +294,17 @@ e2e_wait_gone() {
 
 e2e_title() { xdotool getwindowname "$1"; }
 
+# e2e_held_keys: the keycodes held down on the X server's XTEST keyboard, the
+# one xdotool presses with, one a line. A key that an xdotool died holding (as
+# key --window does when the window goes between the press and the release)
+# stays down and auto-repeats into whichever window takes the focus next.
+e2e_held_keys() {
+    local state
+    state=$(xinput query-state "Virtual core XTEST keyboard") ||
+        e2e_fail "xinput cannot read the XTEST keyboard's state"
+    sed -n 's/^[[:space:]]*key\[\([0-9]*\)\]=down$/\1/p' <<<"$state"
+}
+
 # e2e_key ID KEY...: presses keys (xdotool names: ctrl, Up, p, F7, alt+a) in
 # the window. The window gets the focus first and the keys then go through
 # XTEST as real key presses: xdotool key --window falls back to synthetic

@@ -4,12 +4,17 @@
 # a plain X session with dbus-x11 installed: the first start has a bus
 # launched for the display, the later ones find it there. Every start reaches
 # the main window, and F7 ends it with status 0 as soon as it is mapped.
+# Before each start no key is down on the X server: a key left held from the
+# start before (an F7 whose release was lost) auto-repeats into the main
+# window the moment it takes the focus, right after the splash, and F7's
+# repeat ends that start with status 0 as if it had quit by itself.
 # shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 E2E_NO_BUS=1
 e2e_init "$@"
+command -v xinput >/dev/null 2>&1 || e2e_fail "xinput is not installed"
 
 if command -v dbus-launch >/dev/null 2>&1; then
     e2e_note "dbus-launch is installed: the first start launches a bus for the display"
@@ -18,6 +23,9 @@ else
 fi
 starts=${E2E_STARTS:-20}
 for n in $(seq "$starts"); do
+    held=$(e2e_held_keys | paste -sd ' ')
+    [ -z "$held" ] || e2e_fail "before start $n keycodes $held are held down on the X" \
+        "server: their auto-repeat would reach the main window once it takes the focus"
     e2e_start_game
     main=
     deadline=$(($(e2e_now) + 20000))
