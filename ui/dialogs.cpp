@@ -34,9 +34,11 @@ QIcon no_icon()
 
 } // namespace
 
-// A dialog window without a task bar entry of its own.
+// A dialog window without a task bar entry of its own. To the window manager it is a normal
+// window, as the difficulty and turbo windows are: Mutter decides the task bar entry of a dialog
+// window itself and drops the one it asks for.
 HelpWindow::HelpWindow(std::function<void()> ok_clicked)
-    : OkDialog(button_text, Qt::Dialog | no_buttons)
+    : OkDialog(button_text, Qt::Window | no_buttons)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(text(design::form2_title));

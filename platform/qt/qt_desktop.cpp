@@ -181,12 +181,12 @@ void no_decorations(QWidget *window)
     const xcb_window_t w = native(window);
     const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints.data());
-    // A plain dialog. Qt adds KDE's "override" type to a frameless window, for which KWin offers
-    // to resize, maximise and minimise it.
-    const std::array<xcb_atom_t, 2> types { atom(c, "_NET_WM_WINDOW_TYPE_DIALOG"),
-        atom(c, "_NET_WM_WINDOW_TYPE_NORMAL") };
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
-        32, 2, types.data());
+    // A normal window. Qt adds KDE's "override" type to a frameless window, for which KWin offers
+    // to resize, maximise and minimise it, and Mutter drops the task bar state a dialog window
+    // asks for.
+    const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
     xcb_flush(c);
 }
 

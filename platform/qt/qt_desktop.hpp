@@ -20,9 +20,9 @@ bool on_x11();
 // withdrawn, and Qt keeps what it finds there when it maps the window.
 void skip_taskbar(QWidget *window);
 
-// skip_taskbar now, and once more as soon as the window is on screen after this show: some
-// window managers (Mutter) drop the state that a window carried when it was mapped, and keep it
-// only when it is asked for the way EWMH says for a mapped window. To be called before every show.
+// skip_taskbar now, and once more as soon as the window is on screen after this show, the way EWMH
+// says for a mapped window, for a window manager that settles a window's state as it takes the
+// window on. To be called before every show.
 void keep_out_of_taskbar(QWidget *window);
 
 // Whether the window asks to be kept out of the task bar, as its property says now.

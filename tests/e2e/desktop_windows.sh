@@ -29,8 +29,6 @@ wm_limit() {
         echo "openbox offers close and minimise to every window: it reads the Motif decorations, never the functions" ;;
     "kwin dialog-minimise")
         echo "KWin offers minimise to every dialog that takes the keyboard: it never reads the Motif minimise function" ;;
-    "mutter skip-taskbar")
-        echo "Mutter leaves _NET_WM_STATE_SKIP_TASKBAR out of the state it writes, though the window carries it when mapped and asks for it again, as EWMH says, once mapped" ;;
     esac
 }
 
@@ -50,9 +48,6 @@ skips_taskbar() { prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; 
 
 # expect_taskbar ID NAME shown|not-shown
 expect_taskbar() {
-    if [ "$3" = not-shown ] && limit_note skip-taskbar; then
-        return 0
-    fi
     if skips_taskbar "$1"; then
         [ "$3" = not-shown ] || e2e_fail "$2 asks to be kept out of the task bar"
     else

@@ -91,7 +91,7 @@ private slots:
         QTest::addColumn<QSize>("client");
         QTest::addColumn<int>("type");
         QTest::newRow("help window Form2")
-            << "help" << ui::text(design::form2_title) << QSize(309, 294) << int(Qt::Dialog);
+            << "help" << ui::text(design::form2_title) << QSize(309, 294) << int(Qt::Window);
         QTest::newRow("difficulty window Form3")
             << "difficulty" << ui::text(design::form3_title) << QSize(176, 56) << int(Qt::Window);
         QTest::newRow("turbo window Form4")
