@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(c.Timer1.interval(), 1);
         QVERIFY(main->label(11)->isVisibleTo(main));
         QTest::keyClick(target, Qt::Key_Space);
-        QCOMPARE(c.Timer1.interval(), 50);
+        QCOMPARE(c.Timer1.interval(), design::timer1_interval);
         QVERIFY(!main->label(11)->isVisibleTo(main));
         QTest::keyClick(target, Qt::Key_P);
         QVERIFY(!c.Timer1.enabled());
@@ -496,8 +496,8 @@ private slots:
         QCOMPARE(bytes(), QByteArray("[Vinkerpo]\r\nEnn\xE4tys=20\r\n"));
     }
 
-    // The timers as the window is designed: the movement tick 50 ms and stopped, the mine
-    // countdown 1 s and stopped, the idle decoration 100 ms and running, the clock 1 s and
+    // The timers as the window is designed: the movement tick at the start level and stopped, the
+    // mine countdown 1 s and stopped, the idle decoration 100 ms and running, the clock 1 s and
     // stopped, the splash's 15 ms and running.
     void timers_as_designed()
     {
@@ -507,7 +507,7 @@ private slots:
             int interval;
             bool enabled;
         } const rows[] = {
-            { windows->Timer1(), 50, false },
+            { windows->Timer1(), design::timer1_interval, false },
             { windows->Timer2(), 1000, false },
             { windows->Timer3(), 100, true },
             { windows->Timer4(), 1000, false },
