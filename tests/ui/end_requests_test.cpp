@@ -210,8 +210,7 @@ private slots:
     }
 
     // Where a reader looks for the signals that end the game, each one is named: the manual page
-    // and the README, and the end-to-end test sends each one to the real program, in the list's
-    // order.
+    // and the README; and the end-to-end test sends each one, and no other, to the real program.
     void every_end_signal_is_named_in_the_manual_the_readme_and_the_end_to_end_test()
     {
         const QString manual = source_text("packaging/vinkerpo.6.in");
@@ -222,15 +221,22 @@ private slots:
             QStringLiteral("^for signal in ([A-Z ]+); do$"), QRegularExpression::MultilineOption)
                                                  .match(script);
         QVERIFY2(loop.hasMatch(), "no 'for signal in ...; do' line in end_by_signal.sh");
-        QStringList names;
+        const QStringList sent = loop.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Every place a signal is missing from, all at once.
+        QStringList missing;
         for (const int number : end_signals) {
             const QString name = QLatin1String("SIG") + short_name(number);
             const QRegularExpression word(QLatin1String("\\b") + name + QLatin1String("\\b"));
-            QVERIFY2(manual.contains(word), qPrintable(name + " is not in the manual page"));
-            QVERIFY2(readme.contains(word), qPrintable(name + " is not in the README"));
-            names << short_name(number);
+            if (!manual.contains(word))
+                missing << name + QLatin1String(" in packaging/vinkerpo.6.in");
+            if (!readme.contains(word))
+                missing << name + QLatin1String(" in README.md");
+            if (!sent.contains(short_name(number)))
+                missing << short_name(number)
+                        + QLatin1String(" in the signal loop of end_by_signal.sh");
         }
-        QCOMPARE(loop.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts), names);
+        QVERIFY2(missing.isEmpty(), qPrintable(QLatin1String("not named: ") + missing.join(", ")));
+        QCOMPARE(sent.size(), qsizetype(end_signals.size()));
     }
 };
 
