@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The difficulty level and the movement tick: at level n the worm moves every n × 10 ms. This is
-// the one place the rule is written; the start interval (core/design.h), the difficulty window's
-// OK, the new game after a game over and the level the game-over box shows all go through it.
+// the one place the rule is written: the start interval (core/design.h), every interval the game
+// sets from the level (the difficulty window's OK, turbo going off, the game after a game over)
+// and the level the game-over box shows all go through it.
 #pragma once
 
 namespace vinkerpo {
