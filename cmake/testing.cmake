@@ -4,7 +4,10 @@
 
 # vinkerpo_test(NAME name COMMAND command... [TIMEOUT seconds] [LABELS label...]
 #               [ENVIRONMENT var=value...] [WORKING_DIRECTORY dir] [SKIP_RETURN_CODE code])
-# TIMEOUT defaults to 120 s.
+# TIMEOUT defaults to 120 s. Every test runs with QTEST_DISABLE_STACK_DUMP=1: a QtTest program
+# that crashes then ends at once and fails. QtTest's own crash handler would fork a debugger from
+# inside the signal handler, and after a crash inside malloc (a corrupted heap) that fork waits
+# for malloc's lock for ever, and so does the handler of the SIGTERM that should end it.
 function(vinkerpo_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TIMEOUT;WORKING_DIRECTORY;SKIP_RETURN_CODE"
                           "COMMAND;LABELS;ENVIRONMENT")
@@ -20,6 +23,7 @@ function(vinkerpo_test)
     endif()
     add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND} ${where})
     set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+    list(PREPEND arg_ENVIRONMENT QTEST_DISABLE_STACK_DUMP=1)
     foreach(property LABELS ENVIRONMENT SKIP_RETURN_CODE)
         if(DEFINED arg_${property})
             set_tests_properties(${arg_NAME} PROPERTIES ${property} "${arg_${property}}")

@@ -2,7 +2,6 @@
 // Cells, their four-digit texts, and clearing the board.
 #include "core/form1.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace vinkerpo {
@@ -23,16 +22,6 @@ int cell_number(std::string_view four_digits)
         n = n * 10 + (ch - '0');
     }
     return n;
-}
-
-int interval_for_level(double level)
-{
-    return static_cast<int>(std::lround(level * 10));
-}
-
-double level_of_interval(int interval_ms)
-{
-    return interval_ms / 10.0;
 }
 
 std::string last_characters(const std::string &text, std::size_t n)

@@ -3,6 +3,7 @@
 // controls with. The Qt windows and the in-memory windows both take them from here.
 #pragma once
 
+#include "core/speed.h"
 #include "platform/toolkit.h"
 #include "platform/version.h"
 
@@ -31,7 +32,12 @@ inline constexpr std::string_view label9_caption = "Ennätys";
 inline constexpr std::string_view label10_caption = "Aika    ";
 inline constexpr std::string_view label11_caption = "Turbo";
 
-inline constexpr int timer1_interval = 50;
+// The settings at the start: the difficulty level and the turbo interval in ms; the bars' limits
+// are in platform/scroll_ranges.h.
+inline constexpr int form3_value = 5, form4_value = 1;
+
+// The movement tick starts at the start level's interval, 50 ms.
+inline constexpr int timer1_interval = interval_for_level(form3_value);
 inline constexpr int timer2_interval = 1000;
 inline constexpr int timer3_interval = 100;
 inline constexpr int timer4_interval = 1000;
@@ -40,8 +46,6 @@ inline constexpr int splash_timer_interval = 15;
 inline constexpr std::string_view form2_title = "Ohje";
 inline constexpr std::string_view form3_title = "Valitse vaikeustaso 1-20";
 inline constexpr std::string_view form4_title = "Turbo";
-// The settings at the start; the bars' limits are in platform/scroll_ranges.h.
-inline constexpr int form3_value = 5, form4_value = 1;
 
 // Help window texts.
 inline constexpr std::string_view form2_label3 = "VELMO MATO";

@@ -7,6 +7,7 @@
 // through the toolkit, exactly as the window's own event handlers would.
 #pragma once
 
+#include "core/speed.h"
 #include "platform/key_codes.h"
 #include "platform/toolkit.h"
 
@@ -19,10 +20,6 @@ namespace vinkerpo {
 // Cell numbers and their four-digit texts ("0041", "0700", "1400").
 std::string four_digit_text(int n);
 int cell_number(std::string_view four_digits);
-
-// The difficulty level and the movement interval: at level n the worm moves every n x 10 ms.
-int interval_for_level(double level);
-double level_of_interval(int interval_ms);
 
 // The last n characters (not bytes) of a UTF-8 text.
 std::string last_characters(const std::string &text, std::size_t n);

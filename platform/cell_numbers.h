@@ -11,6 +11,8 @@ inline constexpr int rows = 34;
 inline constexpr int first_cell = 41; // top right
 inline constexpr int last_cell = 1400; // bottom left
 inline constexpr int cell_count = last_cell - first_cell + 1; // 1360
+static_assert(cell_count == columns * rows && first_cell == columns + 1,
+    "first_cell and last_cell must agree with columns and rows");
 inline constexpr int food_legend = 0, mine_legend = 1;
 // Numbers 0..1400: the length of an array indexed by cell number, where 2..40 stay unused.
 inline constexpr int slot_count = last_cell + 1;

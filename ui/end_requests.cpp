@@ -19,15 +19,14 @@ namespace vinkerpo::ui {
 
 namespace {
 
-constexpr std::array<int, 3> watched = { SIGTERM, SIGHUP, SIGINT };
 // In the pipe beside the signals' numbers: the display connection is gone.
 constexpr unsigned char display_lost_byte = 0;
 
 // The pipe's ends and the handlers that were in place before, for the one EndRequests alive.
 int pipe_read = -1;
 int pipe_write = -1;
-std::array<struct sigaction, watched.size()> previous {};
-std::array<bool, watched.size()> installed {};
+std::array<struct sigaction, end_signals.size()> previous {};
+std::array<bool, end_signals.size()> installed {};
 EndRequests *current = nullptr;
 QtMessageHandler previous_handler = nullptr;
 
@@ -69,16 +68,16 @@ EndRequests::EndRequests(std::function<void()> end, std::function<void()> displa
         pipe_write = fds[1];
         notifier_ = new QSocketNotifier(pipe_read, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
-        for (std::size_t i = 0; i < watched.size(); ++i) {
+        for (std::size_t i = 0; i < end_signals.size(); ++i) {
             struct sigaction now { };
-            if (::sigaction(watched[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+            if (::sigaction(end_signals[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
                 continue;
             struct sigaction action { };
             action.sa_handler = on_signal;
             sigemptyset(&action.sa_mask);
             // The write of the record goes on where a signal interrupted one of its calls.
             action.sa_flags = SA_RESTART;
-            installed[i] = ::sigaction(watched[i], &action, &previous[i]) == 0;
+            installed[i] = ::sigaction(end_signals[i], &action, &previous[i]) == 0;
         }
     }
 
@@ -90,9 +89,9 @@ EndRequests::~EndRequests()
 {
     if (current != this)
         return;
-    for (std::size_t i = 0; i < watched.size(); ++i)
+    for (std::size_t i = 0; i < end_signals.size(); ++i)
         if (installed[i]) {
-            ::sigaction(watched[i], &previous[i], nullptr);
+            ::sigaction(end_signals[i], &previous[i], nullptr);
             installed[i] = false;
         }
     qInstallMessageHandler(previous_handler);

@@ -2,10 +2,10 @@
 // Ends that come from outside the game's windows. The game writes its record when the main window
 // is closed; these paths reach the same handler:
 //
-// - SIGTERM (logout, shutdown, kill), SIGHUP (the terminal closed) and SIGINT (Ctrl+C). The
-//   signal handler only writes a byte into a pipe; the event loop reads it and runs `end` on the
-//   user-interface thread, also while a message box waits in its own loop. A signal that was
-//   ignored when the program started (nohup, a background job) stays ignored.
+// - The signals of `end_signals`: SIGTERM (logout, shutdown, kill), SIGHUP (the terminal closed)
+//   and SIGINT (Ctrl+C). The signal handler only writes a byte into a pipe; the event loop reads it
+//   and runs `end` on the user-interface thread, also while a message box waits in its own loop. A
+//   signal that was ignored when the program started (nohup, a background job) stays ignored.
 // - Qt's event loop quitting, as when the session manager tells the program to die.
 // - The display going away. Qt's X11 connection ends the program through exit(), and
 //   `display_lost` runs from the exit handlers, before the program is gone. Qt's Wayland
@@ -21,12 +21,19 @@
 
 #include <QObject>
 
+#include <array>
+#include <csignal>
 #include <functional>
 #include <vector>
 
 class QSocketNotifier;
 
 namespace vinkerpo::ui {
+
+// The signals that end the program as closing its window does: the one list of them. The manual
+// page, the README and the end-to-end test that sends each (tests/e2e/end_by_signal.sh) name
+// every one, and end_requests_test fails where one does not.
+inline constexpr std::array end_signals = { SIGTERM, SIGHUP, SIGINT };
 
 class EndRequests final : public QObject {
 public:

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QSessionManager>
 
 namespace vinkerpo::ui {
@@ -44,7 +45,15 @@ GameWindows::GameWindows()
     c_.splash = std::make_unique<qt::QtWindow>([] { return new SplashWindow(); });
 
     c_.Shape1 = main_->board();
-    const auto label = [this](int n) { return std::make_unique<qt::QtLabel>(main_->label(n)); };
+    const auto label = [this](int n) {
+        QLabel *widget = main_->label(n);
+        // A programming error, not a player's: every label the game writes has its row in the
+        // main window's label table.
+        if (!widget)
+            qFatal(
+                "Form1 has no Label%d: its row is missing from label_rows in main_window.cpp", n);
+        return std::make_unique<qt::QtLabel>(widget);
+    };
     c_.Label1 = label(1);
     c_.Label2 = label(2);
     c_.Label6 = label(6);

@@ -30,8 +30,10 @@ struct LabelRow {
     bool visible;
 };
 
-// The labels of the main window as designed. Captions of the labels the game changes come again
-// from the design table when it is applied; the others keep these for the whole run.
+// The labels of the main window as designed, the one list of them: each is made from its row
+// and named by its number, and MainWindow::label finds it by that name. Captions of the labels
+// the game changes come again from the design table when it is applied; the others keep these
+// for the whole run.
 const LabelRow label_rows[] = {
     // Label6: instructions, over the middle of the board; visible while no game is in progress.
     { 6, design::label6_caption, 1200, 1680, 2295, 1095,
@@ -101,11 +103,10 @@ void MainWindow::build_labels()
             board_, row.caption, twips(row.left, row.top, row.width, row.height), row.look);
         label->setObjectName(QStringLiteral("Label%1").arg(row.number));
         label->setVisible(row.visible);
-        labels_[static_cast<std::size_t>(row.number)] = label;
     }
     // The instructions lie over the board's cells; the labels below the board do not overlap
     // anything, so their order does not matter.
-    labels_[6]->raise();
+    label(6)->raise();
 }
 
 void MainWindow::build_menus()
@@ -134,9 +135,8 @@ void MainWindow::build_menus()
 
 QLabel *MainWindow::label(int number) const
 {
-    if (number < 1 || number >= static_cast<int>(labels_.size()))
-        return nullptr;
-    return labels_[static_cast<std::size_t>(number)];
+    return board_->findChild<QLabel *>(
+        QStringLiteral("Label%1").arg(number), Qt::FindDirectChildrenOnly);
 }
 
 bool MainWindow::event(QEvent *event)

@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 
 class QAction;
@@ -22,7 +21,8 @@ public:
     MainWindow();
 
     qt::QtBoard *board() const { return board_; }
-    // Label1 .. Label11 by number.
+    // The label of that number (Label1 .. Label11), found by its name among the board's
+    // children; null for a number no row of the label table has.
     QLabel *label(int number) const;
 
     // The menu tree, by the items' names.
@@ -53,7 +53,6 @@ private:
     void build_menus();
 
     qt::QtBoard *board_ = nullptr;
-    std::array<QLabel *, 12> labels_ {};
 };
 
 } // namespace vinkerpo::ui

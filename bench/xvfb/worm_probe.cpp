@@ -11,6 +11,7 @@
 //
 // Neither libXtst nor libXdamage has its development header installed here, so the few calls
 // used are declared below as the libraries' documentation gives them.
+#include "core/design.h"
 #include "platform/cell_numbers.h"
 
 #include <X11/Xlib.h>
@@ -198,7 +199,7 @@ private:
     Options o_;
     int board_top_ = 0;
     std::vector<bool> red_ = std::vector<bool>(static_cast<std::size_t>(columns) * rows, false);
-    double interval_ = 50; // ms a tick, as the game has it
+    double interval_ = vinkerpo::design::timer1_interval; // ms a tick, as the game starts
     std::size_t leg_ = 0;
     Point ref_ { 20, 16 }; // where the head was at ref_time_
     Clock::time_point ref_time_;
@@ -294,7 +295,7 @@ int Probe::run()
     last_change_ = ref_time_;
     if (o_.turbo) {
         key(XK_space);
-        interval_ = 1;
+        interval_ = vinkerpo::design::form4_value; // turbo's interval as the game starts
         ref_time_ = Clock::now();
     }
     const Clock::time_point start = Clock::now();

@@ -91,9 +91,9 @@ QtBoard::QtBoard(QWidget *parent)
     : QWidget(parent)
     , marked_(board::slot_count)
 {
-    fill_[0] = border_[0] = colour::blue;
-    fill_[1] = border_[1] = colour::yellow;
-    plain_[0] = plain_[1] = true;
+    fill_[board::food_legend] = border_[board::food_legend] = colour::blue;
+    fill_[board::mine_legend] = border_[board::mine_legend] = colour::yellow;
+    plain_[board::food_legend] = plain_[board::mine_legend] = true;
     // paintEvent covers its whole region itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(px(client_width_twips), px(client_height_twips));

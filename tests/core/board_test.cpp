@@ -104,7 +104,7 @@ TEST(Board, LoadingSetsTheStartValues)
     EXPECT_FALSE(g.mt.Label11.visible());
     EXPECT_TRUE(g.mt.Mii_na.checked());
     EXPECT_FALSE(g.mt.Velmon_malli.checked());
-    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    EXPECT_EQ(g.mt.Timer1.interval(), design::timer1_interval);
     EXPECT_FALSE(g.mt.Timer1.enabled());
     EXPECT_FALSE(g.mt.Timer2.enabled());
     EXPECT_TRUE(g.mt.Timer3.enabled());

@@ -59,11 +59,12 @@ TEST_P(KeysInEachState, SwitchTimersAsTheStateTableSays)
     EXPECT_EQ(timers(g), c.after);
 }
 
+constexpr int start = design::timer1_interval; // ms, the start level's
 //                             Label6  T1     T2     T3     T4    interval Label11
-constexpr Timers idle { true, false, false, true, false, 50, false };
-constexpr Timers running { false, true, true, false, true, 50, false };
-constexpr Timers running_plain { false, true, false, false, true, 50, false };
-constexpr Timers paused { false, false, false, false, false, 50, false };
+constexpr Timers idle { true, false, false, true, false, start, false };
+constexpr Timers running { false, true, true, false, true, start, false };
+constexpr Timers running_plain { false, true, false, false, true, start, false };
+constexpr Timers paused { false, false, false, false, false, start, false };
 constexpr Timers turbo { false, true, true, false, true, 1, true };
 constexpr Timers paused_turbo { false, false, false, false, false, 1, true };
 
@@ -143,12 +144,12 @@ TEST(Control, TurboAfterADifficultyChange)
     // OK in the difficulty window during turbo: normal speed, indicator still on.
     g.mt.form3_HScroll1.set_value(8);
     g.forms->form3.Command1_Click();
-    EXPECT_EQ(g.mt.Timer1.interval(), 80);
+    EXPECT_EQ(g.mt.Timer1.interval(), interval_for_level(8));
     EXPECT_TRUE(g.mt.Label11.visible());
     g.key(key::space);
     EXPECT_EQ(g.mt.Timer1.interval(), 1);
     g.key(key::space);
-    EXPECT_EQ(g.mt.Timer1.interval(), 80);
+    EXPECT_EQ(g.mt.Timer1.interval(), interval_for_level(8));
     EXPECT_FALSE(g.mt.Label11.visible());
 }
 
@@ -164,16 +165,16 @@ TEST(Control, ANewTurboValueTakesEffectAtTheNextSpace)
     EXPECT_EQ(g.mt.Timer1.interval(), 3);
     EXPECT_TRUE(g.mt.Label11.visible());
     g.key(key::space);
-    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    EXPECT_EQ(g.mt.Timer1.interval(), design::timer1_interval);
 }
 
 TEST(Control, SpaceWhileIdleAppliesALevelChosenWithoutOk)
 {
     Game g;
     g.mt.form3_HScroll1.set_value(12);
-    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    EXPECT_EQ(g.mt.Timer1.interval(), design::timer1_interval);
     g.key(key::space);
-    EXPECT_EQ(g.mt.Timer1.interval(), 120);
+    EXPECT_EQ(g.mt.Timer1.interval(), interval_for_level(12));
     EXPECT_FALSE(g.mt.Label11.visible());
 }
 

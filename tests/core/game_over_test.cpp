@@ -60,7 +60,7 @@ TEST_P(LevelShown, IsTheIntervalOverTenInTheUsersNumberFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(GameOver, LevelShown,
-    ::testing::Values(LevelCase { "design_level", 50, ",", "5" },
+    ::testing::Values(LevelCase { "design_level", design::timer1_interval, ",", "5" },
         LevelCase { "slowest", 200, ",", "20" }, LevelCase { "fastest", 10, ",", "1" },
         LevelCase { "turbo_3_finnish", 3, ",", "0,3" },
         LevelCase { "turbo_1_finnish", 1, ",", "0,1" },
@@ -115,7 +115,7 @@ TEST(GameOver, TimersStopBeforeTheBoxAndTheResetComesAfter)
     g.tick(21);
     ASSERT_TRUE(checked);
     EXPECT_NE(g.mt.services.boxes[0].text.find("Vaikeustaso = 0.1\r"), std::string::npos);
-    EXPECT_EQ(g.mt.Timer1.interval(), 70);
+    EXPECT_EQ(g.mt.Timer1.interval(), interval_for_level(7));
     EXPECT_FALSE(g.mt.Label11.visible());
 }
 
@@ -132,7 +132,7 @@ TEST(GameOver, LeavesTheIdleStateBehind)
     EXPECT_FALSE(g.mt.Timer1.enabled());
     EXPECT_FALSE(g.mt.Timer2.enabled());
     EXPECT_FALSE(g.mt.Timer4.enabled());
-    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    EXPECT_EQ(g.mt.Timer1.interval(), design::timer1_interval);
     EXPECT_EQ(g.mt.form1.title(), "Vinkerpo 1.3");
     EXPECT_EQ(g.cells_of(colour::blue).size(), 1u);
     EXPECT_EQ(g.cells_of(colour::black).size(), 1359u);

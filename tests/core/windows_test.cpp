@@ -57,7 +57,7 @@ TEST(Dialogs, DifficultyOkSetsTheIntervalFromItsLabelAtOnce)
     g.mt.form3_HScroll1.set_value(25); // stops at its limit
     EXPECT_EQ(g.mt.form3_Label1.caption(), "20");
     g.forms->form3.Command1_Click();
-    EXPECT_EQ(g.mt.Timer1.interval(), 200);
+    EXPECT_EQ(g.mt.Timer1.interval(), interval_for_level(20));
     EXPECT_FALSE(g.mt.form3.visible());
     EXPECT_TRUE(g.mt.form3.loaded());
     g.mt.form3_HScroll1.set_value(0);
@@ -76,7 +76,7 @@ TEST(Dialogs, FocusOnTheMainWindowHidesDialogsWithoutApplying)
     EXPECT_FALSE(g.mt.form2.visible());
     EXPECT_FALSE(g.mt.form3.visible());
     EXPECT_FALSE(g.mt.form4.visible());
-    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    EXPECT_EQ(g.mt.Timer1.interval(), design::timer1_interval);
     g.f.Vai_keustaso_Click();
     EXPECT_EQ(g.mt.form3_Label1.caption(), "9");
     EXPECT_EQ(g.mt.form3.loads, 1);
@@ -92,7 +92,7 @@ TEST(Dialogs, TurboOkOnlyHides)
     EXPECT_EQ(g.mt.form4_Label1.caption(), "5");
     g.forms->form4.Command1_Click();
     EXPECT_FALSE(g.mt.form4.visible());
-    EXPECT_EQ(g.mt.Timer1.interval(), 50);
+    EXPECT_EQ(g.mt.Timer1.interval(), design::timer1_interval);
 }
 
 TEST(Dialogs, HelpOkDestroysTheWindowAndOhjeMakesItAnew)
@@ -181,13 +181,17 @@ const EventCase event_cases[] = {
             mt.form3_Label1.set_caption("7");
             return mt.form3_Command1.click();
         },
-        [](const Game &g) { return !g.mt.form3.visible() && g.mt.Timer1.interval() == 70; } },
+        [](const Game &g) {
+            return !g.mt.form3.visible() && g.mt.Timer1.interval() == interval_for_level(7);
+        } },
     { "Form4_Command1",
         [](auto &mt) {
             mt.form4.show();
             return mt.form4_Command1.click();
         },
-        [](const Game &g) { return !g.mt.form4.visible() && g.mt.Timer1.interval() == 50; } },
+        [](const Game &g) {
+            return !g.mt.form4.visible() && g.mt.Timer1.interval() == design::timer1_interval;
+        } },
 };
 
 class Events : public ::testing::TestWithParam<EventCase> { };

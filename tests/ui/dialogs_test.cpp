@@ -151,10 +151,10 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("level");
         QTest::addColumn<int>("interval");
-        QTest::newRow("design level") << 0 << "5" << 50;
-        QTest::newRow("one step up") << 1 << "6" << 60;
-        QTest::newRow("down to the lower limit") << -10 << "1" << 10;
-        QTest::newRow("up to the upper limit") << 30 << "20" << 200;
+        QTest::newRow("design level") << 0 << "5" << design::timer1_interval;
+        QTest::newRow("one step up") << 1 << "6" << interval_for_level(6);
+        QTest::newRow("down to the lower limit") << -10 << "1" << interval_for_level(1);
+        QTest::newRow("up to the upper limit") << 30 << "20" << interval_for_level(20);
     }
 
     // The scroll bar rewrites the label at every step; OK sets the movement interval from the
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form3));
         step(form3->HScroll1, steps);
         QCOMPARE(form3->Label1->text(), level);
-        QCOMPARE(windows->Timer1().interval(), 50);
+        QCOMPARE(windows->Timer1().interval(), design::timer1_interval);
         QTest::mouseClick(form3->Command1, Qt::LeftButton);
         QCOMPARE(windows->Timer1().interval(), interval);
         QVERIFY(!form3->isVisible());
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(form4->Label1->text(), QString::number(turbo));
         QTest::mouseClick(form4->Command1, Qt::LeftButton);
         QVERIFY(!form4->isVisible());
-        QCOMPARE(windows->Timer1().interval(), 50);
+        QCOMPARE(windows->Timer1().interval(), design::timer1_interval);
 
         QTest::keyClick(main, Qt::Key_Control);
         QTest::keyClick(main, Qt::Key_Space);
@@ -235,7 +235,7 @@ private slots:
         w->move(100, 120);
         click_main_window();
         QTRY_VERIFY(!w->isVisible());
-        QCOMPARE(windows->Timer1().interval(), 50);
+        QCOMPARE(windows->Timer1().interval(), design::timer1_interval);
 
         menu_item(which)->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -438,7 +438,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->HScroll1));
         QTest::keyClick(w->HScroll1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!w->isVisible());
-        QCOMPARE(windows->Timer1().interval(), which == "difficulty" ? 70 : 50);
+        QCOMPARE(windows->Timer1().interval(),
+            which == "difficulty" ? interval_for_level(7) : design::timer1_interval);
         QVERIFY(w->Command1->isDefault());
     }
 

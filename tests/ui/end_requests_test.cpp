@@ -6,16 +6,38 @@
 #include "ui/end_requests.hpp"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <thread>
 
+using vinkerpo::ui::end_signals;
 using vinkerpo::ui::EndRequests;
+
+namespace {
+
+// "TERM" for SIGTERM.
+QString short_name(int number)
+{
+    return QString::fromLatin1(sigabbrev_np(number));
+}
+
+QString source_text(const char *path)
+{
+    QFile file(QStringLiteral(VINKERPO_SOURCE_DIR "/") + QLatin1String(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
 
 class EndRequestsTest : public QObject {
     Q_OBJECT
@@ -24,9 +46,8 @@ private slots:
     void a_signal_runs_the_end_once_on_the_ui_thread_data()
     {
         QTest::addColumn<int>("number");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGHUP") << SIGHUP;
-        QTest::newRow("SIGINT") << SIGINT;
+        for (const int number : end_signals)
+            QTest::addRow("SIG%s", sigabbrev_np(number)) << number;
     }
 
     void a_signal_runs_the_end_once_on_the_ui_thread()
@@ -186,6 +207,36 @@ private slots:
         QVERIFY(now.sa_handler == SIG_IGN);
         sigaction(SIGTERM, nullptr, &now);
         QVERIFY(now.sa_handler == term_before.sa_handler);
+    }
+
+    // Where a reader looks for the signals that end the game, each one is named: the manual page
+    // and the README; and the end-to-end test sends each one, and no other, to the real program.
+    void every_end_signal_is_named_in_the_manual_the_readme_and_the_end_to_end_test()
+    {
+        const QString manual = source_text("packaging/vinkerpo.6.in");
+        const QString readme = source_text("README.md");
+        const QString script = source_text("tests/e2e/end_by_signal.sh");
+        QVERIFY(!manual.isEmpty() && !readme.isEmpty() && !script.isEmpty());
+        const QRegularExpressionMatch loop = QRegularExpression(
+            QStringLiteral("^for signal in ([A-Z ]+); do$"), QRegularExpression::MultilineOption)
+                                                 .match(script);
+        QVERIFY2(loop.hasMatch(), "no 'for signal in ...; do' line in end_by_signal.sh");
+        const QStringList sent = loop.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Every place a signal is missing from, all at once.
+        QStringList missing;
+        for (const int number : end_signals) {
+            const QString name = QLatin1String("SIG") + short_name(number);
+            const QRegularExpression word(QLatin1String("\\b") + name + QLatin1String("\\b"));
+            if (!manual.contains(word))
+                missing << name + QLatin1String(" in packaging/vinkerpo.6.in");
+            if (!readme.contains(word))
+                missing << name + QLatin1String(" in README.md");
+            if (!sent.contains(short_name(number)))
+                missing << short_name(number)
+                        + QLatin1String(" in the signal loop of end_by_signal.sh");
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QLatin1String("not named: ") + missing.join(", ")));
+        QCOMPARE(sent.size(), qsizetype(end_signals.size()));
     }
 };
 

@@ -36,6 +36,21 @@ QPalette hostile_palette()
     return p;
 }
 
+// The labels the game writes, each with its number and its control, the number and the name
+// written once.
+struct GameLabel {
+    int number;
+    Label &(*of)(const Form1Controls &);
+};
+#define VINKERPO_GAME_LABEL(n) \
+    { \
+        n, [](const Form1Controls &c) -> Label & { return c.Label##n; } \
+    }
+constexpr GameLabel game_labels[] = { VINKERPO_GAME_LABEL(1), VINKERPO_GAME_LABEL(2),
+    VINKERPO_GAME_LABEL(6), VINKERPO_GAME_LABEL(7), VINKERPO_GAME_LABEL(8), VINKERPO_GAME_LABEL(10),
+    VINKERPO_GAME_LABEL(11) };
+#undef VINKERPO_GAME_LABEL
+
 QStringList captions(const QList<QAction *> &actions)
 {
     QStringList list;
@@ -381,7 +396,7 @@ private slots:
         QCOMPARE(c.Timer1.interval(), 1);
         QVERIFY(main->label(11)->isVisibleTo(main));
         QTest::keyClick(target, Qt::Key_Space);
-        QCOMPARE(c.Timer1.interval(), 50);
+        QCOMPARE(c.Timer1.interval(), design::timer1_interval);
         QVERIFY(!main->label(11)->isVisibleTo(main));
         QTest::keyClick(target, Qt::Key_P);
         QVERIFY(!c.Timer1.enabled());
@@ -434,30 +449,27 @@ private slots:
 
     void labels_wired_data()
     {
-        QTest::addColumn<int>("number");
-        for (int n : { 1, 2, 6, 7, 8, 10, 11 })
-            QTest::addRow("Label%d", n) << n;
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < std::size(game_labels); ++i)
+            QTest::addRow("Label%d", game_labels[i].number) << static_cast<int>(i);
     }
 
     // Each label the game writes reaches its own widget and no other: a score written to Label2
     // shows in the score box, a record written to Label8 in the record box.
     void labels_wired()
     {
-        QFETCH(int, number);
+        QFETCH(int, row);
         open();
         const Form1Controls &c = windows->toolkit().form1;
-        Label *by_number[12] = {};
-        by_number[1] = &c.Label1;
-        by_number[2] = &c.Label2;
-        by_number[6] = &c.Label6;
-        by_number[7] = &c.Label7;
-        by_number[8] = &c.Label8;
-        by_number[10] = &c.Label10;
-        by_number[11] = &c.Label11;
-        by_number[number]->set_visible(true);
-        by_number[number]->set_caption("42");
-        by_number[number]->refresh();
-        for (int n : { 1, 2, 6, 7, 8, 10, 11 }) {
+        const GameLabel &written = game_labels[row];
+        const int number = written.number;
+        Label &label = written.of(c);
+        label.set_visible(true);
+        label.set_caption("42");
+        label.refresh();
+        for (const GameLabel &other : game_labels) {
+            const int n = other.number;
+            QVERIFY2(main->label(n), qPrintable(QString::number(n)));
             if (n == number)
                 QCOMPARE(main->label(n)->text(), QString("42"));
             else
@@ -496,8 +508,8 @@ private slots:
         QCOMPARE(bytes(), QByteArray("[Vinkerpo]\r\nEnn\xE4tys=20\r\n"));
     }
 
-    // The timers as the window is designed: the movement tick 50 ms and stopped, the mine
-    // countdown 1 s and stopped, the idle decoration 100 ms and running, the clock 1 s and
+    // The timers as the window is designed: the movement tick at the start level and stopped, the
+    // mine countdown 1 s and stopped, the idle decoration 100 ms and running, the clock 1 s and
     // stopped, the splash's 15 ms and running.
     void timers_as_designed()
     {
@@ -507,7 +519,7 @@ private slots:
             int interval;
             bool enabled;
         } const rows[] = {
-            { windows->Timer1(), 50, false },
+            { windows->Timer1(), design::timer1_interval, false },
             { windows->Timer2(), 1000, false },
             { windows->Timer3(), 100, true },
             { windows->Timer4(), 1000, false },
