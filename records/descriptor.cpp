@@ -1,12 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/descriptor.h"
 
+#include "records/safe_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/file.h>
 #include <unistd.h>
 
-namespace vinkerpo::records::detail {
+namespace vinkerpo::records {
+
+namespace {
+test_seam::Lock lock_seam;
+} // namespace
+
+void test_seam::set_lock(Lock lock)
+{
+    lock_seam = std::move(lock);
+}
+
+namespace detail {
+
+int try_lock(int fd)
+{
+    return lock_seam ? lock_seam(fd) : ::flock(fd, LOCK_EX | LOCK_NB);
+}
 
 void Fd::reset(int fd)
 {
@@ -71,4 +90,6 @@ bool read_all(int fd, const struct stat &status, std::string &contents, std::str
     return false;
 }
 
-} // namespace vinkerpo::records::detail
+} // namespace detail
+
+} // namespace vinkerpo::records

@@ -79,7 +79,7 @@ Fd open_directory(int at, const std::string &directory)
         at, directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool find_target(const std::string &path, Target &target, std::string &error)
+bool find_target(const std::string &path, Target &target, std::string &error, bool follow_links)
 {
     std::string directory;
     if (!split(path, directory, target.name)) {
@@ -125,6 +125,10 @@ bool find_target(const std::string &path, Target &target, std::string &error)
         }
         if (!S_ISLNK(status.st_mode)) {
             error = not_a_file(status);
+            return false;
+        }
+        if (!follow_links) {
+            error = "a symbolic link is in its place";
             return false;
         }
         struct stat holder { };
