@@ -48,7 +48,8 @@ bool same_file(const struct stat &a, const struct stat &b)
 
 const char *not_a_file(const struct stat &status)
 {
-    return S_ISDIR(status.st_mode) ? "a directory is in its place" : "not a regular file";
+    return S_ISDIR(status.st_mode) ? "tiedoston paikalla on hakemisto"
+                                   : "se ei ole tavallinen tiedosto";
 }
 
 bool write_all(int fd, std::string_view bytes)
@@ -79,12 +80,12 @@ bool read_all(int fd, const struct stat &status, std::string &contents, std::str
             } else if (n == 0) {
                 return true;
             } else if (errno != EINTR) {
-                error = reason("cannot read", errno);
+                error = reason("tiedostoa ei voi lukea", errno);
                 break;
             }
         }
     } catch (const std::bad_alloc &) {
-        error = "too large to read";
+        error = "tiedosto on liian suuri luettavaksi";
     }
     contents.clear();
     return false;

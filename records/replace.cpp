@@ -81,19 +81,19 @@ bool keep_owner(int fd, const struct stat &old, std::string &error)
 {
     struct stat now { };
     if (::fstat(fd, &now) != 0) {
-        error = reason("cannot examine the new file", errno);
+        error = reason("uuden tiedoston tietoja ei voi lukea", errno);
         return false;
     }
     const bool root = ::geteuid() == 0;
     if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0 && root) {
-        error = reason("cannot keep the file's owner", errno);
+        error = reason("tiedoston omistajaa ei voi säilyttää", errno);
         return false;
     }
     if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         const bool only_the_group_writes
             = (old.st_mode & S_IWGRP) != 0 && (old.st_mode & S_IWOTH) == 0;
         if (root || only_the_group_writes) {
-            error = reason("cannot keep the file's group", errno);
+            error = reason("tiedoston ryhmää ei voi säilyttää", errno);
             return false;
         }
     }
@@ -106,19 +106,19 @@ bool keep_owner(int fd, const struct stat &old, std::string &error)
 bool fill(int fd, const Target &target, bool had_old, std::string_view bytes, std::string &error)
 {
     if (!write_all(fd, bytes)) {
-        error = reason("cannot write", errno);
+        error = reason("tiedostoon ei voi kirjoittaa", errno);
         return false;
     }
     if (had_old) {
         if (!keep_owner(fd, target.status, error))
             return false;
         if (::fchmod(fd, target.status.st_mode & 07777) != 0) {
-            error = reason("cannot set the permissions", errno);
+            error = reason("tiedoston oikeuksia ei voi asettaa", errno);
             return false;
         }
     }
     if (sync_to_disk(fd) != 0) {
-        error = reason("cannot flush to disk", errno);
+        error = reason("tiedostoa ei voi viedä levylle", errno);
         return false;
     }
     return true;
@@ -170,12 +170,12 @@ Outcome commit(const Target &target, bool had_old, const Temporary &temp, std::s
     if (!had_old) {
         if (link_in(dir, temp.name, target.name) != 0) {
             if (errno != EEXIST)
-                return fail(reason("cannot create the file", errno));
+                return fail(reason("tiedostoa ei voi luoda", errno));
             ::unlinkat(dir, temp.name.c_str(), 0);
             return Outcome::created_meanwhile;
         }
     } else if (::renameat(dir, temp.name.c_str(), dir, target.name.c_str()) != 0) {
-        return fail(reason("cannot replace the file", errno));
+        return fail(reason("tiedostoa ei voi korvata", errno));
     }
     flush_directory(dir);
     // The lock goes with the file's descriptor, after the rename.
@@ -220,7 +220,7 @@ Outcome replace_through_unnamed(
     if (!temp.file.valid()) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return Outcome::unsupported;
-        error = reason("cannot create a temporary file", errno);
+        error = reason("väliaikaistiedostoa ei voi luoda", errno);
         return Outcome::failed;
     }
     lock(temp.file.get());
@@ -241,7 +241,7 @@ bool create_named(const Target &target, mode_t mode, Temporary &temp, std::strin
         if (!file.valid()) {
             if (errno == EEXIST)
                 continue;
-            error = reason("cannot create a temporary file", errno);
+            error = reason("väliaikaistiedostoa ei voi luoda", errno);
             return false;
         }
         // Until the lock is taken, another update may find the file unlocked and remove it as a
@@ -256,7 +256,7 @@ bool create_named(const Target &target, mode_t mode, Temporary &temp, std::strin
         temp.name = std::move(name);
         return true;
     }
-    error = reason("cannot create a temporary file", EEXIST);
+    error = reason("väliaikaistiedostoa ei voi luoda", EEXIST);
     return false;
 }
 

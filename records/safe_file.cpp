@@ -19,7 +19,7 @@ namespace vinkerpo::records {
 
 namespace {
 
-constexpr const char *out_of_memory = "out of memory";
+constexpr const char *out_of_memory = "muisti loppui";
 // Rounds of finding and locking the file before an update gives up on one that keeps changing.
 constexpr int max_rounds = 10;
 // How long an update waits for another one's lock: 200 looks, 10 ms apart.
@@ -65,7 +65,7 @@ Locked lock(const detail::Target &target, std::string &error)
         if (errno != EWOULDBLOCK)
             return Locked::held;
         if (look == lock_looks) {
-            error = "another program keeps the file locked";
+            error = "toinen ohjelma pitää tiedostoa lukittuna";
             return Locked::failed;
         }
         const timespec pause { 0, lock_look_interval_ns };
@@ -113,7 +113,7 @@ bool update_file(const std::string &path, const Change &change, std::string &err
                 return false;
             const bool exists = target.file.valid();
             if (exists && !writable(target.status)) {
-                error = "the file is read-only";
+                error = "tiedosto on kirjoitussuojattu";
                 return false;
             }
             if (exists) {
@@ -146,7 +146,7 @@ bool update_file(const std::string &path, const Change &change, std::string &err
                 continue;
             }
         }
-        error = "the file was replaced again and again while it was being written";
+        error = "tiedosto vaihtui yhä uudelleen kesken kirjoituksen";
         return false;
     } catch (const std::bad_alloc &) {
         error = out_of_memory;

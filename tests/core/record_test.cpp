@@ -233,6 +233,10 @@ TEST(Record, ARefusedSaveAtGameOverIsToldOnce)
     const std::string at_game_over = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(g.game_over_shown());
     EXPECT_EQ(lines(at_game_over), 1) << at_game_over;
+    // Every word of it the program's own, in Finnish.
+    EXPECT_EQ(at_game_over,
+        "vinkerpo: ennätystä ei voitu tallentaa tiedostoon " + g.f.ini_polku
+            + ": tiedosto on kirjoitussuojattu\n");
     EXPECT_FALSE(g.mt.services.ended);
     ::testing::internal::CaptureStderr();
     g.key(key::f7);
