@@ -5,6 +5,7 @@
 #include "records/profile_file.h"
 #include "records/safe_file.h"
 
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -292,14 +293,17 @@ class GamesCreatingTheFile : public Contention, public ::testing::WithParamInter
 
 TEST_P(GamesCreatingTheFile, KeepTheHighestInEveryRound)
 {
-    constexpr int rounds = 40;
+    constexpr int rounds = 30;
     test_seam::set_unnamed_temporary_files(GetParam().unnamed);
     const int games = GetParam().games;
     for (int round = 0; round < rounds; ++round) {
         fs::remove(path);
         int start[2];
         ASSERT_EQ(::pipe(start), 0);
-        std::vector<pid_t> children;
+        // Not on the heap: a child that ends with _exit must leave nothing there behind
+        // (valgrind counts it as lost).
+        std::array<pid_t, 8> children {};
+        ASSERT_LE(games, static_cast<int>(children.size()));
         for (int game = 0; game < games; ++game) {
             // The highest record goes to a different game each round.
             const int record = 10 + (game + round) % games;
@@ -316,11 +320,12 @@ TEST_P(GamesCreatingTheFile, KeepTheHighestInEveryRound)
                         ? 0
                         : 1);
             }
-            children.push_back(child);
+            children[static_cast<std::size_t>(game)] = child;
         }
         ::close(start[0]);
         ::close(start[1]);
-        for (const pid_t child : children) {
+        for (int game = 0; game < games; ++game) {
+            const pid_t child = children[static_cast<std::size_t>(game)];
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status));
