@@ -4,6 +4,7 @@
 #include "records/safe_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vinkerpo::ui {
