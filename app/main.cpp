@@ -134,8 +134,15 @@ int main(int argc, char *argv[])
 
     // Started from the desktop menu: the record goes to the per-user data folder, not into the
     // home folder the launcher starts the game in.
-    if (QString error; parser.isSet(desktop) && !vinkerpo::ui::enter_record_folder(error))
-        print(stderr, QStringLiteral("vinkerpo: %1; ennätys työhakemistossa\n").arg(error));
+    if (parser.isSet(desktop)) {
+        QString error;
+        QString note;
+        const bool entered = vinkerpo::ui::enter_record_folder(error, note);
+        if (!note.isEmpty())
+            print(stderr, QStringLiteral("vinkerpo: %1\n").arg(note));
+        if (!entered)
+            print(stderr, QStringLiteral("vinkerpo: %1; ennätys työhakemistossa\n").arg(error));
+    }
 
     vinkerpo::ui::GameWindows windows;
     windows.start();

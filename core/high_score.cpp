@@ -56,7 +56,7 @@ bool Form1::write_record(const std::string &value)
         if (!written)
             tell_not_saved(ini_polku, reason.c_str());
     } catch (const std::bad_alloc &) {
-        tell_not_saved(ini_polku, "out of memory");
+        tell_not_saved(ini_polku, "muisti loppui");
         return false;
     }
     if (written) {
@@ -111,7 +111,7 @@ void Form1::Ennätyksen_nollaus_Click()
         if (!removed)
             tell_not_saved(ini_polku, reason.c_str());
     } catch (const std::bad_alloc &) {
-        tell_not_saved(ini_polku, "out of memory");
+        tell_not_saved(ini_polku, "muisti loppui");
     }
     reset_unsaved_ = !removed;
 }

@@ -1,12 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/descriptor.h"
 
+#include "records/safe_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/file.h>
 #include <unistd.h>
 
-namespace vinkerpo::records::detail {
+namespace vinkerpo::records {
+
+namespace {
+test_seam::Lock lock_seam;
+} // namespace
+
+void test_seam::set_lock(Lock lock)
+{
+    lock_seam = std::move(lock);
+}
+
+namespace detail {
+
+int try_lock(int fd)
+{
+    return lock_seam ? lock_seam(fd) : ::flock(fd, LOCK_EX | LOCK_NB);
+}
 
 void Fd::reset(int fd)
 {
@@ -29,7 +48,8 @@ bool same_file(const struct stat &a, const struct stat &b)
 
 const char *not_a_file(const struct stat &status)
 {
-    return S_ISDIR(status.st_mode) ? "a directory is in its place" : "not a regular file";
+    return S_ISDIR(status.st_mode) ? "tiedoston paikalla on hakemisto"
+                                   : "se ei ole tavallinen tiedosto";
 }
 
 bool write_all(int fd, std::string_view bytes)
@@ -60,15 +80,17 @@ bool read_all(int fd, const struct stat &status, std::string &contents, std::str
             } else if (n == 0) {
                 return true;
             } else if (errno != EINTR) {
-                error = reason("cannot read", errno);
+                error = reason("tiedostoa ei voi lukea", errno);
                 break;
             }
         }
     } catch (const std::bad_alloc &) {
-        error = "too large to read";
+        error = "tiedosto on liian suuri luettavaksi";
     }
     contents.clear();
     return false;
 }
 
-} // namespace vinkerpo::records::detail
+} // namespace detail
+
+} // namespace vinkerpo::records

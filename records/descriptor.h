@@ -47,6 +47,10 @@ const char *not_a_file(const struct stat &status);
 
 bool write_all(int fd, std::string_view bytes);
 
+// Takes an exclusive flock on the file without waiting: 0, or -1 with errno set (the test seam's
+// stand-in where one is set).
+int try_lock(int fd);
+
 // Reads the file open at `fd`, whose status is `status`, whole into `contents`.
 bool read_all(int fd, const struct stat &status, std::string &contents, std::string &error);
 

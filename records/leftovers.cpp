@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
-#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -48,7 +47,7 @@ void remove_if_left_behind(int directory, const std::string &entry)
     struct stat opened { };
     if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !same_file(opened, named))
         return;
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+    if (try_lock(file.get()) != 0)
         return;
     // Still the same file under that name, now that no update can be holding it.
     if (::fstatat(directory, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0

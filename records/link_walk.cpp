@@ -35,7 +35,7 @@ bool read_link(int link, std::string &text, std::string &error)
     for (;;) {
         const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
         if (n < 0) {
-            error = reason("cannot follow the link", errno);
+            error = reason("linkkiä ei voi seurata", errno);
             return false;
         }
         if (static_cast<std::size_t>(n) < text.size()) {
@@ -79,17 +79,17 @@ Fd open_directory(int at, const std::string &directory)
         at, directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool find_target(const std::string &path, Target &target, std::string &error)
+bool find_target(const std::string &path, Target &target, std::string &error, bool follow_links)
 {
     std::string directory;
     if (!split(path, directory, target.name)) {
-        error = "a directory is in its place";
+        error = "tiedoston paikalla on hakemisto";
         return false;
     }
     target.directory = open_directory(AT_FDCWD, directory);
     if (!target.directory.valid()) {
         target.directory_missing = errno == ENOENT;
-        error = reason("cannot open its directory", errno);
+        error = reason("tiedoston hakemistoa ei voi avata", errno);
         return false;
     }
     target.directory_text = directory;
@@ -101,18 +101,18 @@ bool find_target(const std::string &path, Target &target, std::string &error)
         if (!here.valid()) {
             if (errno == ENOENT)
                 return true; // nothing there yet: the update creates it
-            error = reason("cannot open", errno);
+            error = reason("tiedostoa ei voi avata", errno);
             return false;
         }
         struct stat status { };
         if (::fstat(here.get(), &status) != 0) {
-            error = reason("cannot examine", errno);
+            error = reason("tiedoston tietoja ei voi lukea", errno);
             return false;
         }
         if (S_ISREG(status.st_mode)) {
             Fd file = open_for_reading(at, target.name);
             if (!file.valid() && errno != ENOENT && errno != ELOOP) {
-                error = reason("cannot open", errno);
+                error = reason("tiedostoa ei voi avata", errno);
                 return false;
             }
             struct stat opened { };
@@ -127,13 +127,17 @@ bool find_target(const std::string &path, Target &target, std::string &error)
             error = not_a_file(status);
             return false;
         }
+        if (!follow_links) {
+            error = "tiedosto on symbolinen linkki";
+            return false;
+        }
         struct stat holder { };
         if (::fstat(at, &holder) != 0) {
-            error = reason("cannot examine its directory", errno);
+            error = reason("tiedoston hakemiston tietoja ei voi lukea", errno);
             return false;
         }
         if (!may_follow(holder, status)) {
-            error = "a symbolic link of another user in a shared directory is not followed";
+            error = "toisen käyttäjän symbolista linkkiä ei seurata yhteisessä hakemistossa";
             return false;
         }
         std::string link;
@@ -142,13 +146,13 @@ bool find_target(const std::string &path, Target &target, std::string &error)
         std::string next_directory;
         std::string next_name;
         if (!split(link, next_directory, next_name)) {
-            error = "the link names a directory";
+            error = "linkki osoittaa hakemistoon";
             return false;
         }
         Fd next = open_directory(at, next_directory);
         if (!next.valid()) {
             target.directory_missing = errno == ENOENT;
-            error = reason("cannot open the link's directory", errno);
+            error = reason("linkin hakemistoa ei voi avata", errno);
             return false;
         }
         target.directory_text = next_directory.starts_with('/')
@@ -157,7 +161,7 @@ bool find_target(const std::string &path, Target &target, std::string &error)
         target.directory = std::move(next);
         target.name = std::move(next_name);
     }
-    error = reason("cannot follow the link", ELOOP);
+    error = reason("linkkiä ei voi seurata", ELOOP);
     return false;
 }
 

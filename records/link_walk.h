@@ -32,6 +32,9 @@ Fd open_directory(int at, const std::string &directory);
 // The file's type is known before it is opened, and the open never blocks. A lease that another
 // program holds on the file (as Samba and NFS servers take them) is asked to let go, and the open
 // is tried again for a moment before it fails.
-bool find_target(const std::string &path, Target &target, std::string &error);
+//
+// Without `follow_links`, a symbolic link in the file's place fails the search.
+bool find_target(
+    const std::string &path, Target &target, std::string &error, bool follow_links = true);
 
 } // namespace vinkerpo::records::detail

@@ -316,7 +316,7 @@ bool write_entry(std::string_view section, std::string_view key,
         return false;
     };
     if (!profile_storable(section, key, value))
-        return fail("the name or the value cannot be kept in the file");
+        return fail("nimi tai arvo ei sovi tiedostoon");
     const auto change = [&](std::string_view contents, bool exists) {
         std::optional<std::string> changed = write(contents, exists);
         if (changed && exists && *changed == contents)

@@ -5,9 +5,9 @@
 #include "records/safe_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
@@ -17,6 +17,8 @@ namespace {
 test_seam::BeforeRename before_rename;
 test_seam::Sync sync_seam;
 bool unnamed_temporaries = true;
+int unnamed_refusal = 0;
+bool rename_without_replacing = true;
 
 int sync_to_disk(int fd)
 {
@@ -39,6 +41,16 @@ void test_seam::set_unnamed_temporary_files(bool allowed)
     unnamed_temporaries = allowed;
 }
 
+void test_seam::set_unnamed_refusal(int error_number)
+{
+    unnamed_refusal = error_number;
+}
+
+void test_seam::set_rename_without_replacing(bool allowed)
+{
+    rename_without_replacing = allowed;
+}
+
 namespace detail {
 
 namespace {
@@ -48,7 +60,7 @@ namespace {
 // to remove the file either.
 bool lock(int fd)
 {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    return try_lock(fd) == 0 || errno != EWOULDBLOCK;
 }
 
 // The new file while it is written: open, locked, and named once `name` is set.
@@ -57,7 +69,7 @@ struct Temporary {
     std::string name;
 };
 
-enum class Outcome { done, unsupported, failed };
+enum class Outcome { done, unsupported, failed, created_meanwhile };
 
 // Gives the new file the old one's owner and group, each on its own: the owner only root can
 // give away, the group any member of it may give. A player who is not root becomes the owner of
@@ -69,19 +81,19 @@ bool keep_owner(int fd, const struct stat &old, std::string &error)
 {
     struct stat now { };
     if (::fstat(fd, &now) != 0) {
-        error = reason("cannot examine the new file", errno);
+        error = reason("uuden tiedoston tietoja ei voi lukea", errno);
         return false;
     }
     const bool root = ::geteuid() == 0;
     if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0 && root) {
-        error = reason("cannot keep the file's owner", errno);
+        error = reason("tiedoston omistajaa ei voi säilyttää", errno);
         return false;
     }
     if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         const bool only_the_group_writes
             = (old.st_mode & S_IWGRP) != 0 && (old.st_mode & S_IWOTH) == 0;
         if (root || only_the_group_writes) {
-            error = reason("cannot keep the file's group", errno);
+            error = reason("tiedoston ryhmää ei voi säilyttää", errno);
             return false;
         }
     }
@@ -94,19 +106,19 @@ bool keep_owner(int fd, const struct stat &old, std::string &error)
 bool fill(int fd, const Target &target, bool had_old, std::string_view bytes, std::string &error)
 {
     if (!write_all(fd, bytes)) {
-        error = reason("cannot write", errno);
+        error = reason("tiedostoon ei voi kirjoittaa", errno);
         return false;
     }
     if (had_old) {
         if (!keep_owner(fd, target.status, error))
             return false;
         if (::fchmod(fd, target.status.st_mode & 07777) != 0) {
-            error = reason("cannot set the permissions", errno);
+            error = reason("tiedoston oikeuksia ei voi asettaa", errno);
             return false;
         }
     }
     if (sync_to_disk(fd) != 0) {
-        error = reason("cannot flush to disk", errno);
+        error = reason("tiedostoa ei voi viedä levylle", errno);
         return false;
     }
     return true;
@@ -121,24 +133,53 @@ void flush_directory(int directory)
         sync_to_disk(fd.get());
 }
 
-// Renames the whole, named temporary file over the target; on failure it goes.
-bool commit(const Target &target, const Temporary &temp, std::string &error)
+// Puts the whole, named temporary file in the place of a file that was not there: never over one
+// that another update created meanwhile (EEXIST then). Where the file system cannot rename
+// without replacing, a hard link does the same; where it has no hard links either, the plain
+// rename is all there is.
+int link_in(int dir, const std::string &temp, const std::string &name)
+{
+    if (rename_without_replacing
+        && ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (rename_without_replacing && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    if (::linkat(dir, temp.c_str(), dir, name.c_str(), 0) == 0) {
+        ::unlinkat(dir, temp.c_str(), 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return -1;
+    return ::renameat(dir, temp.c_str(), dir, name.c_str());
+}
+
+// Renames the whole, named temporary file over the target, or in its place where there was
+// none; on failure it goes.
+Outcome commit(const Target &target, bool had_old, const Temporary &temp, std::string &error)
 {
     const int dir = target.directory.get();
     const auto fail = [&](std::string why) {
         ::unlinkat(dir, temp.name.c_str(), 0);
         error = std::move(why);
-        return false;
+        return Outcome::failed;
     };
     if (before_rename) {
         if (std::optional<std::string> why = before_rename(target.directory_text + temp.name))
             return fail(std::move(*why));
     }
-    if (::renameat(dir, temp.name.c_str(), dir, target.name.c_str()) != 0)
-        return fail(reason("cannot replace the file", errno));
+    if (!had_old) {
+        if (link_in(dir, temp.name, target.name) != 0) {
+            if (errno != EEXIST)
+                return fail(reason("tiedostoa ei voi luoda", errno));
+            ::unlinkat(dir, temp.name.c_str(), 0);
+            return Outcome::created_meanwhile;
+        }
+    } else if (::renameat(dir, temp.name.c_str(), dir, target.name.c_str()) != 0) {
+        return fail(reason("tiedostoa ei voi korvata", errno));
+    }
     flush_directory(dir);
     // The lock goes with the file's descriptor, after the rename.
-    return true;
+    return Outcome::done;
 }
 
 // Gives the whole unnamed file its name; false where the system offers no way to.
@@ -171,11 +212,15 @@ Outcome replace_through_unnamed(
     const Target &target, bool had_old, mode_t mode, std::string_view bytes, std::string &error)
 {
     Temporary temp;
-    temp.file = Fd(::openat(target.directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (unnamed_refusal != 0)
+        errno = unnamed_refusal;
+    else
+        temp.file
+            = Fd(::openat(target.directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!temp.file.valid()) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return Outcome::unsupported;
-        error = reason("cannot create a temporary file", errno);
+        error = reason("väliaikaistiedostoa ei voi luoda", errno);
         return Outcome::failed;
     }
     lock(temp.file.get());
@@ -183,7 +228,7 @@ Outcome replace_through_unnamed(
         return Outcome::failed;
     if (!name_unnamed(target, temp))
         return Outcome::unsupported;
-    return commit(target, temp, error) ? Outcome::done : Outcome::failed;
+    return commit(target, had_old, temp, error);
 }
 
 bool create_named(const Target &target, mode_t mode, Temporary &temp, std::string &error)
@@ -196,7 +241,7 @@ bool create_named(const Target &target, mode_t mode, Temporary &temp, std::strin
         if (!file.valid()) {
             if (errno == EEXIST)
                 continue;
-            error = reason("cannot create a temporary file", errno);
+            error = reason("väliaikaistiedostoa ei voi luoda", errno);
             return false;
         }
         // Until the lock is taken, another update may find the file unlocked and remove it as a
@@ -211,42 +256,45 @@ bool create_named(const Target &target, mode_t mode, Temporary &temp, std::strin
         temp.name = std::move(name);
         return true;
     }
-    error = reason("cannot create a temporary file", EEXIST);
+    error = reason("väliaikaistiedostoa ei voi luoda", EEXIST);
     return false;
 }
 
 // The file is named ".NAME.XXXXXXXX" from the start; a kill leaves it for the next update's
 // cleanup, a failure removes it at once.
-bool replace_through_named(
+Outcome replace_through_named(
     const Target &target, bool had_old, mode_t mode, std::string_view bytes, std::string &error)
 {
     Temporary temp;
     if (!create_named(target, mode, temp, error))
-        return false;
+        return Outcome::failed;
     if (!fill(temp.file.get(), target, had_old, bytes, error)) {
         ::unlinkat(target.directory.get(), temp.name.c_str(), 0);
-        return false;
+        return Outcome::failed;
     }
-    return commit(target, temp, error);
+    return commit(target, had_old, temp, error);
+}
+
+Replaced replaced(Outcome outcome)
+{
+    return outcome == Outcome::done             ? Replaced::done
+        : outcome == Outcome::created_meanwhile ? Replaced::created_meanwhile
+                                                : Replaced::failed;
 }
 
 } // namespace
 
-bool replace(const Target &target, bool had_old, std::string_view bytes, std::string &error)
+Replaced replace(
+    const Target &target, bool had_old, std::string_view bytes, std::string &error, mode_t new_mode)
 {
-    // Private until it holds the old file's permission bits; a new file gets the usual ones.
-    const mode_t mode = had_old ? 0600 : 0666;
+    // Private until it holds the old file's permission bits.
+    const mode_t mode = had_old ? 0600 : new_mode;
     if (unnamed_temporaries) {
-        switch (replace_through_unnamed(target, had_old, mode, bytes, error)) {
-        case Outcome::done:
-            return true;
-        case Outcome::failed:
-            return false;
-        case Outcome::unsupported:
-            break;
-        }
+        const Outcome outcome = replace_through_unnamed(target, had_old, mode, bytes, error);
+        if (outcome != Outcome::unsupported)
+            return replaced(outcome);
     }
-    return replace_through_named(target, had_old, mode, bytes, error);
+    return replaced(replace_through_named(target, had_old, mode, bytes, error));
 }
 
 } // namespace detail

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,7 +19,7 @@ namespace vinkerpo::records {
 
 namespace {
 
-constexpr const char *out_of_memory = "out of memory";
+constexpr const char *out_of_memory = "muisti loppui";
 // Rounds of finding and locking the file before an update gives up on one that keeps changing.
 constexpr int max_rounds = 10;
 // How long an update waits for another one's lock: 200 looks, 10 ms apart.
@@ -62,11 +61,11 @@ enum class Locked { held, replaced, failed };
 Locked lock(const detail::Target &target, std::string &error)
 {
     const int fd = target.file.get();
-    for (int look = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++look) {
+    for (int look = 1; detail::try_lock(fd) != 0; ++look) {
         if (errno != EWOULDBLOCK)
             return Locked::held;
         if (look == lock_looks) {
-            error = "another program keeps the file locked";
+            error = "toinen ohjelma pitää tiedostoa lukittuna";
             return Locked::failed;
         }
         const timespec pause { 0, lock_look_interval_ns };
@@ -104,7 +103,7 @@ ReadResult read_file(const std::string &path, std::string &contents, std::string
     }
 }
 
-bool update_file(const std::string &path, const Change &change, std::string &error)
+bool update_file(const std::string &path, const Change &change, std::string &error, mode_t new_mode)
 {
     try {
         // A round ends early when the file was replaced while this update waited for its lock.
@@ -114,7 +113,7 @@ bool update_file(const std::string &path, const Change &change, std::string &err
                 return false;
             const bool exists = target.file.valid();
             if (exists && !writable(target.status)) {
-                error = "the file is read-only";
+                error = "tiedosto on kirjoitussuojattu";
                 return false;
             }
             if (exists) {
@@ -135,14 +134,54 @@ bool update_file(const std::string &path, const Change &change, std::string &err
                 return true;
             std::string().swap(contents);
             detail::remove_left_behind(target);
-            // The lock goes with the old file's descriptor, once the new file is in its place.
-            return detail::replace(target, exists, *changed, error);
+            // The lock goes with the old file's descriptor, once the new file is in its place. A
+            // file that another update created while this one made its own is locked, read and
+            // changed in the next round, as any file that was there.
+            switch (detail::replace(target, exists, *changed, error, new_mode)) {
+            case detail::Replaced::done:
+                return true;
+            case detail::Replaced::failed:
+                return false;
+            case detail::Replaced::created_meanwhile:
+                continue;
+            }
         }
-        error = "the file was replaced again and again while it was being written";
+        error = "tiedosto vaihtui yhä uudelleen kesken kirjoituksen";
         return false;
     } catch (const std::bad_alloc &) {
         error = out_of_memory;
         return false;
+    }
+}
+
+CopyResult copy_to_new_file(const std::string &from, const std::string &to, std::string &error)
+{
+    try {
+        detail::Target source;
+        if (!detail::find_target(from, source, error, false)) {
+            if (!source.directory_missing)
+                return CopyResult::failed;
+            error.clear();
+            return CopyResult::nothing_to_copy;
+        }
+        if (!source.file.valid())
+            return CopyResult::nothing_to_copy;
+        std::string bytes;
+        if (!detail::read_all(source.file.get(), source.status, bytes, error))
+            return CopyResult::failed;
+        bool existed = false;
+        const auto create = [&](std::string_view, bool exists) -> std::optional<std::string> {
+            existed = exists;
+            if (exists)
+                return std::nullopt;
+            return bytes;
+        };
+        if (!update_file(to, create, error, source.status.st_mode & 0666))
+            return CopyResult::failed;
+        return existed ? CopyResult::target_exists : CopyResult::copied;
+    } catch (const std::bad_alloc &) {
+        error = out_of_memory;
+        return CopyResult::failed;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vinkerpo::records {
 
@@ -51,7 +52,21 @@ using Change = std::function<std::optional<std::string>(std::string_view content
 // it is whole and on disk, where the file system allows that; otherwise it is named
 // ".NAME.XXXXXXXX" from the start. Such files that a killed update left behind, of the running
 // user and locked by no running update, are removed by the next update of the same file.
-bool update_file(const std::string &path, const Change &change, std::string &error);
+//
+// A file that is not there is created with the permission bits `new_mode` (less the umask), and
+// never over one that another update created meanwhile: that one is then locked, read and
+// changed as any file that was there.
+bool update_file(
+    const std::string &path, const Change &change, std::string &error, mode_t new_mode = 0666);
+
+enum class CopyResult { copied, nothing_to_copy, target_exists, failed };
+
+// Copies the file at `from` to `to`, unless something is at `to` already (`target_exists`). Only
+// a regular file is copied, found as update_file finds a file, but never through a symbolic link
+// in its own place; the copy gets no permission bits that the original lacks. Nothing at `from`
+// gives `nothing_to_copy`; anything else that keeps the copy from being made, `failed` with the
+// reason in `error`. The copy is made as update_file makes a new file.
+CopyResult copy_to_new_file(const std::string &from, const std::string &to, std::string &error);
 
 namespace test_seam {
 // Runs between flushing the temporary file and renaming it; a returned reason makes the
@@ -60,6 +75,16 @@ using BeforeRename = std::function<std::optional<std::string>(const std::string 
 void set_before_rename(BeforeRename hook);
 // Off: temporary files are named from the start, as where the file system has no unnamed ones.
 void set_unnamed_temporary_files(bool allowed);
+// Non-zero: every open of an unnamed temporary file fails with this errno, as file systems without
+// them answer (EOPNOTSUPP, EISDIR, EINVAL). Zero puts the system's own answer back.
+void set_unnamed_refusal(int error_number);
+// Off: a new file cannot be renamed into place without replacing (RENAME_NOREPLACE refused, as
+// on NFS), so that it is hard-linked in instead.
+void set_rename_without_replacing(bool allowed);
+// Stands in for flock(fd, LOCK_EX | LOCK_NB) wherever an update locks a file: 0 or -1 with errno
+// set. An empty function puts flock back.
+using Lock = std::function<int(int fd)>;
+void set_lock(Lock lock);
 // Stands in for fsync(2) wherever an update flushes a file or a directory to disk. An empty
 // function puts fsync back.
 using Sync = std::function<int(int fd)>;

@@ -15,9 +15,11 @@ QString record_folder();
 
 // Makes the record folder if it is missing and makes it the working directory, so that the game
 // reads and writes its vinkerpo.ini there. A record that an earlier version left in
-// ~/vinkerpo.ini is copied into the folder when the folder has none yet; the old file stays.
+// ~/vinkerpo.ini is copied into the folder when the folder has none yet; the old file stays. Only
+// a regular file is copied, not a symbolic link's target, and never with permissions wider than
+// its own; a copy that is not made says why in `note`, and the game starts without a record.
 // Returns false with the reason in `error` when the folder cannot be made or entered: the working
 // directory is then left as it was.
-bool enter_record_folder(QString &error);
+bool enter_record_folder(QString &error, QString &note);
 
 } // namespace vinkerpo::ui

@@ -233,6 +233,10 @@ TEST(Record, ARefusedSaveAtGameOverIsToldOnce)
     const std::string at_game_over = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(g.game_over_shown());
     EXPECT_EQ(lines(at_game_over), 1) << at_game_over;
+    // Every word of it the program's own, in Finnish.
+    EXPECT_EQ(at_game_over,
+        "vinkerpo: ennätystä ei voitu tallentaa tiedostoon " + g.f.ini_polku
+            + ": tiedosto on kirjoitussuojattu\n");
     EXPECT_FALSE(g.mt.services.ended);
     ::testing::internal::CaptureStderr();
     g.key(key::f7);
@@ -240,7 +244,8 @@ TEST(Record, ARefusedSaveAtGameOverIsToldOnce)
     EXPECT_EQ(g.ini(), header + entry("5"));
 }
 
-// The reset is the one way down. When its removal fails, the next write carries it through.
+// The reset is the one way down. When its removal fails, the next write carries it through: the
+// next that succeeds, as a write that fails in between does not count.
 TEST(Record, AResetThatFailedIsCarriedThroughByTheNextWrite)
 {
     Game g(false);
@@ -251,6 +256,10 @@ TEST(Record, AResetThatFailedIsCarriedThroughByTheNextWrite)
     g.mt.services.answers = { msgbox::answer_yes };
     g.f.Ennätyksen_nollaus_Click();
     EXPECT_EQ(g.mt.Label8.caption(), "0");
+    EXPECT_EQ(g.ini(), header + entry("15"));
+    ::testing::internal::CaptureStderr();
+    g.f.save_record(); // the session manager's save, refused as well
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(g.ini(), header + entry("15"));
     std::filesystem::permissions(
         file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

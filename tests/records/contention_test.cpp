@@ -5,6 +5,7 @@
 #include "records/profile_file.h"
 #include "records/safe_file.h"
 
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vinkerpo::records::read_profile_int;
@@ -39,6 +41,8 @@ protected:
     void TearDown() override
     {
         test_seam::set_before_rename(nullptr);
+        test_seam::set_unnamed_temporary_files(true);
+        test_seam::set_rename_without_replacing(true);
         fs::remove_all(dir);
     }
 
@@ -199,11 +203,16 @@ TEST_F(Contention, ALeaseHeldOnFailsTheReadAndTheWriteAndKeepsTheFile)
 }
 
 // Two games in one directory end at once: one is between writing its file and renaming it when
-// the other starts its write. Whichever way round, the higher record is the one kept.
+// the other starts its write. Whichever way round, the higher record is the one kept, also when
+// neither found a file to lock (the first save ever, or a file removed while they ran): the one
+// part way then finds the other's new file in its place and writes to that one.
 struct TwoGames {
     const char *name;
     const char *first; // the game that is part way through
     const char *second;
+    bool file_there = true;
+    bool unnamed = true; // the temporary file unnamed until whole
+    bool rename_without_replacing = true; // else the new file is hard-linked into place
 };
 
 void PrintTo(const TwoGames &row, std::ostream *out)
@@ -215,14 +224,21 @@ class TwoGamesAtOnce : public Contention, public ::testing::WithParamInterface<T
 
 TEST_P(TwoGamesAtOnce, KeepTheHigherRecord)
 {
-    put(path, "[Vinkerpo]\r\nEnn\xE4tys=5\r\n");
+    if (GetParam().file_there)
+        put(path, "[Vinkerpo]\r\nEnn\xE4tys=5\r\n");
+    test_seam::set_unnamed_temporary_files(GetParam().unnamed);
+    test_seam::set_rename_without_replacing(GetParam().rename_without_replacing);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        bool waited = false;
         test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
             const char c = 'r';
+            if (waited)
+                return std::nullopt;
+            waited = true;
             if (::write(ready[1], &c, 1) != 1)
                 ::_exit(3);
             // Long enough for the other game's write to start meanwhile.
@@ -231,6 +247,8 @@ TEST_P(TwoGamesAtOnce, KeepTheHigherRecord)
         });
         ::_exit(write_higher_profile_value(game_section, game_key, GetParam().first, path) ? 0 : 1);
     }
+    // A child that ends without reaching its rename closes the pipe: no waiting for ever.
+    ::close(ready[1]);
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     std::string error;
@@ -239,7 +257,6 @@ TEST_P(TwoGamesAtOnce, KeepTheHigherRecord)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::close(ready[0]);
-    ::close(ready[1]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=50\r\n");
@@ -249,8 +266,84 @@ TEST_P(TwoGamesAtOnce, KeepTheHigherRecord)
 const TwoGames two_games[] = {
     { "the_lower_one_part_way", "30", "50" },
     { "the_higher_one_part_way", "50", "30" },
+    { "creating_the_lower_one_part_way", "30", "50", false },
+    { "creating_the_higher_one_part_way", "50", "30", false },
+    { "creating_named_the_lower_one_part_way", "30", "50", false, false },
+    { "creating_named_the_higher_one_part_way", "50", "30", false, false },
+    { "creating_linked_in_the_lower_one_part_way", "30", "50", false, false, false },
+    { "creating_linked_in_the_higher_one_part_way", "50", "30", false, false, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(Games, TwoGamesAtOnce, ::testing::ValuesIn(two_games), row_name<TwoGames>);
+
+// Many games in one directory ending at the same moment, round after round, each round on a file
+// that is not there yet: the highest record is the one kept every time.
+struct Crowd {
+    const char *name;
+    int games;
+    bool unnamed;
+};
+
+void PrintTo(const Crowd &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class GamesCreatingTheFile : public Contention, public ::testing::WithParamInterface<Crowd> { };
+
+TEST_P(GamesCreatingTheFile, KeepTheHighestInEveryRound)
+{
+    constexpr int rounds = 30;
+    test_seam::set_unnamed_temporary_files(GetParam().unnamed);
+    const int games = GetParam().games;
+    for (int round = 0; round < rounds; ++round) {
+        fs::remove(path);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        // Not on the heap: a child that ends with _exit must leave nothing there behind
+        // (valgrind counts it as lost).
+        std::array<pid_t, 8> children {};
+        ASSERT_LE(games, static_cast<int>(children.size()));
+        for (int game = 0; game < games; ++game) {
+            // The highest record goes to a different game each round.
+            const int record = 10 + (game + round) % games;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char c = 0;
+                // All start together, once the pipe closes.
+                if (::read(start[0], &c, 1) != 0)
+                    ::_exit(3);
+                ::_exit(
+                    write_higher_profile_value(game_section, game_key, std::to_string(record), path)
+                        ? 0
+                        : 1);
+            }
+            children[static_cast<std::size_t>(game)] = child;
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (int game = 0; game < games; ++game) {
+            const pid_t child = children[static_cast<std::size_t>(game)];
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+        }
+        ASSERT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=" + std::to_string(9 + games) + "\r\n")
+            << "round " << round;
+        ASSERT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" }) << "round " << round;
+    }
+}
+
+const Crowd crowds[] = {
+    { "two_games", 2, true },
+    { "four_games", 4, true },
+    { "eight_games", 8, true },
+    { "four_games_named", 4, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, GamesCreatingTheFile, ::testing::ValuesIn(crowds), row_name<Crowd>);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "records/safe_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using vinkerpo::records::write_higher_profile_value;
 using vinkerpo::records::WritePrivateProfileStringA;
 namespace test_seam = vinkerpo::records::test_seam;
 
@@ -84,6 +86,9 @@ protected:
     {
         test_seam::set_before_rename(nullptr);
         test_seam::set_unnamed_temporary_files(true);
+        test_seam::set_unnamed_refusal(0);
+        test_seam::set_rename_without_replacing(true);
+        test_seam::set_lock(nullptr);
         test_seam::set_sync(nullptr);
         test_seam::set_temporary_names(nullptr);
         fs::remove_all(base);
@@ -193,23 +198,48 @@ const PlantedLink planted_links[] = {
 INSTANTIATE_TEST_SUITE_P(
     Links, PlantedLinks, ::testing::ValuesIn(planted_links), row_name<PlantedLink>);
 
-// A link planted after the writer has looked is replaced by the new file, never written through.
-TEST_F(SharedPlace, LinkPlantedDuringTheWriteIsReplaced)
+// A link planted after the writer has looked is never written through: in place of a file that
+// was there, the new file replaces it; where there was none, the write does not replace what
+// appeared meanwhile, looks again and refuses the other user's link.
+struct LatePlant {
+    const char *name;
+    bool file_there;
+};
+
+void PrintTo(const LatePlant &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class LinkPlantedDuringTheWrite : public SharedPlace,
+                                  public ::testing::WithParamInterface<LatePlant> { };
+
+TEST_P(LinkPlantedDuringTheWrite, IsNeverWrittenThrough)
 {
     VINKERPO_NEED_ROOT();
     ::chmod(dir.c_str(), 01777);
     const std::string victim = base + "/secret.ini";
     put(victim, record_of_5);
+    if (GetParam().file_there)
+        put(path, record_of_5);
     test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
+        fs::remove(path);
         fs::create_symlink(victim, path);
         EXPECT_EQ(::lchown(path.c_str(), other_user, other_group), 0);
         return std::nullopt;
     });
-    EXPECT_TRUE(write_12(path));
-    EXPECT_FALSE(fs::is_symlink(path));
-    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(write_12(path), GetParam().file_there);
+    EXPECT_EQ(fs::is_symlink(path), !GetParam().file_there);
+    if (GetParam().file_there) {
+        EXPECT_EQ(contents(path), record_of_12);
+    }
     EXPECT_EQ(contents(victim), record_of_5);
 }
+
+const LatePlant late_plants[] = { { "over_a_file", true }, { "where_there_was_none", false } };
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkPlantedDuringTheWrite, ::testing::ValuesIn(late_plants), row_name<LatePlant>);
 
 // A file that its permission bits keep from the running user (for root: from everyone).
 struct ReadOnly {
@@ -282,10 +312,12 @@ TEST_F(SharedPlace, OwnerWithoutTheWriteBitIsRefused)
 }
 
 // How the temporary file comes to be: unnamed until whole where the file system allows, or
-// named from the start as where it does not.
+// named from the start as where it does not, also when the file system refuses the unnamed one
+// only when it is asked for (NFS, CIFS and FUSE homes answer so).
 struct TempKind {
     const char *name;
     bool unnamed;
+    int refusal; // the errno that every unnamed file is refused with; 0 for none
 };
 
 void PrintTo(const TempKind &row, std::ostream *out)
@@ -293,8 +325,13 @@ void PrintTo(const TempKind &row, std::ostream *out)
     *out << row.name;
 }
 
-const TempKind temp_kinds[]
-    = { { "unnamed_until_whole", true }, { "named_from_the_start", false } };
+const TempKind temp_kinds[] = {
+    { "unnamed_until_whole", true, 0 },
+    { "named_from_the_start", false, 0 },
+    { "unnamed_unsupported", true, EOPNOTSUPP },
+    { "unnamed_refused_as_a_directory", true, EISDIR },
+    { "unnamed_refused_as_an_unknown_flag", true, EINVAL },
+};
 
 class BothTempKinds : public SharedPlace, public ::testing::WithParamInterface<TempKind> {
 protected:
@@ -302,8 +339,47 @@ protected:
     {
         SharedPlace::SetUp();
         test_seam::set_unnamed_temporary_files(GetParam().unnamed);
+        test_seam::set_unnamed_refusal(GetParam().refusal);
     }
 };
+
+// A file system that keeps no locks (ENOLCK, as a mount without them): the write goes on
+// unlocked, and still keeps a higher record.
+TEST_P(BothTempKinds, WithoutLocksTheWriteGoesOn)
+{
+    test_seam::set_lock([](int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    std::string error;
+    EXPECT_TRUE(write_12(path, &error)) << error;
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_TRUE(write_higher_profile_value(game_section, game_key, "7", path, &error)) << error;
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_TRUE(write_higher_profile_value(game_section, game_key, "13", path, &error)) << error;
+    EXPECT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=13\r\n");
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
+// A write that would give the file the bytes it has writes nothing: the file stays the one it
+// was, so that a second name of it (a hard link) keeps sharing it, and a place where nothing can
+// be written does not fail it.
+TEST_F(SharedPlace, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    put(path, record_of_12);
+    const std::string other_name = dir + "/also.ini";
+    ASSERT_EQ(::link(path.c_str(), other_name.c_str()), 0);
+    const ino_t before = status_of(path).st_ino;
+    test_seam::set_before_rename([](const std::string &) -> std::optional<std::string> {
+        return "nothing may be written here";
+    });
+    std::string error;
+    EXPECT_TRUE(write_12(path, &error)) << error;
+    EXPECT_TRUE(write_higher_profile_value(game_section, game_key, "12", path, &error)) << error;
+    EXPECT_EQ(status_of(path).st_ino, before);
+    EXPECT_EQ(status_of(path).st_nlink, 2u);
+    EXPECT_EQ(contents(other_name), record_of_12);
+}
 
 TEST_P(BothTempKinds, WriteCreatesEditsAndKeepsOwnerAndPermissions)
 {
@@ -340,7 +416,8 @@ TEST_P(BothTempKinds, WriteCreatesEditsAndKeepsOwnerAndPermissions)
 
 // A write that a running write's temporary file stands beside leaves it be; the running write
 // then finishes as usual. The running write creates the file: one that replaces an existing file
-// holds that file's lock, and the second write would wait for it to finish.
+// holds that file's lock, and the second write would wait for it to finish. Finding the file
+// created meanwhile, the running write goes round again and changes that one.
 TEST_P(BothTempKinds, RunningWritesTemporaryFileIsLeftAlone)
 {
     int ready[2];
@@ -350,14 +427,19 @@ TEST_P(BothTempKinds, RunningWritesTemporaryFileIsLeftAlone)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        bool waited = false;
         test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
             char c = 'r';
-            if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
+            if (!waited && (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1))
                 ::_exit(3);
+            waited = true;
             return std::nullopt;
         });
         ::_exit(WritePrivateProfileStringA(game_section, game_key, "13", path) ? 0 : 1);
     }
+    // A child that ends without reaching its rename closes the pipe: no waiting for ever.
+    ::close(ready[1]);
+    ::close(go[0]);
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     const std::vector<std::string> running = leftovers_in(dir);
@@ -371,8 +453,8 @@ TEST_P(BothTempKinds, RunningWritesTemporaryFileIsLeftAlone)
     EXPECT_EQ(::write(go[1], &c, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    for (int fd : { ready[0], ready[1], go[0], go[1] })
-        ::close(fd);
+    ::close(ready[0]);
+    ::close(go[1]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(path), "[Vinkerpo]\r\nEnn\xE4tys=13\r\n");

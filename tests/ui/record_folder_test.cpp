@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record's folder when the game is started from the desktop menu: where it is, that it is
-// made, and that a record left in the home folder is carried over without being lost.
+// made, and that a record left in the home folder is carried over without being lost, while what a
+// link there points to is not.
 #include "ui/record_folder.hpp"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vinkerpo;
 
@@ -23,6 +26,21 @@ QByteArray read(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+int mode_of(const QString &path)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+        ? static_cast<int>(status.st_mode & 07777)
+        : -1;
+}
+
+int umask_now()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<int>(mask);
 }
 
 } // namespace
@@ -46,26 +64,39 @@ private slots:
         QTest::addColumn<QString>("xdg"); // XDG_DATA_HOME: unset, "abs" (home/data) or as given
         QTest::addColumn<QString>("folder"); // expected, below the home folder
         QTest::addColumn<QByteArray>("home_record"); // ~/vinkerpo.ini before, "" for none
+        // What ~/vinkerpo.ini is: "file", "link" (to a file elsewhere) or "directory".
+        QTest::addColumn<QString>("home_kind");
+        QTest::addColumn<int>("home_mode"); // of the file, or the link's target
         QTest::addColumn<QByteArray>("folder_record"); // the folder's file before, "" for none
         QTest::addColumn<QByteArray>("expected"); // the folder's file after
+        QTest::addColumn<bool>("noted"); // whether a copy not made is told
 
         const QByteArray old = "[Vinkerpo]\r\nEnn\xe4tys=15\r\n";
         const QByteArray newer = "[Vinkerpo]\r\nEnn\xe4tys=22\r\n";
+        const QByteArray passwd = "root:x:0:0:root:/root:/bin/bash\n";
+        const QByteArray key = "-----BEGIN OPENSSH PRIVATE KEY-----\n";
+        const QByteArray none = "(missing)";
+        const QString folder = ".local/share/vinkerpo";
         QTest::newRow("default folder, made")
-            << ""
-            << ".local/share/vinkerpo" << QByteArray() << QByteArray() << QByteArray("(missing)");
+            << "" << folder << QByteArray() << "file" << 0644 << QByteArray() << none << false;
         QTest::newRow("XDG_DATA_HOME")
             << "abs"
-            << "data/vinkerpo" << QByteArray() << QByteArray() << QByteArray("(missing)");
+            << "data/vinkerpo" << QByteArray() << "file" << 0644 << QByteArray() << none << false;
         QTest::newRow("a relative XDG_DATA_HOME is not used")
-            << "data"
-            << ".local/share/vinkerpo" << QByteArray() << QByteArray() << QByteArray("(missing)");
+            << "data" << folder << QByteArray() << "file" << 0644 << QByteArray() << none << false;
         QTest::newRow("the home folder's record carried over")
-            << ""
-            << ".local/share/vinkerpo" << old << QByteArray() << old;
+            << "" << folder << old << "file" << 0644 << QByteArray() << old << false;
+        QTest::newRow("a private record carried over stays private")
+            << "" << folder << old << "file" << 0600 << QByteArray() << old << false;
         QTest::newRow("the folder's own record wins")
-            << ""
-            << ".local/share/vinkerpo" << old << newer << newer;
+            << "" << folder << old << "file" << 0644 << newer << newer << false;
+        QTest::newRow("a link to a file everybody may read is not followed")
+            << "" << folder << passwd << "link" << 0644 << QByteArray() << none << true;
+        QTest::newRow("a link to a private file is not followed")
+            << "" << folder << key << "link" << 0600 << QByteArray() << none << true;
+        QTest::newRow("a directory in its place is not copied")
+            << "" << folder << QByteArray("-") << "directory" << 0755 << QByteArray() << none
+            << true;
     }
 
     void entered()
@@ -73,18 +104,30 @@ private slots:
         QFETCH(QString, xdg);
         QFETCH(QString, folder);
         QFETCH(QByteArray, home_record);
+        QFETCH(QString, home_kind);
+        QFETCH(int, home_mode);
         QFETCH(QByteArray, folder_record);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, noted);
         QTemporaryDir home;
-        QVERIFY(home.isValid());
+        QTemporaryDir elsewhere;
+        QVERIFY(home.isValid() && elsewhere.isValid());
         qputenv("HOME", home.path().toLocal8Bit());
         if (xdg == "abs")
             qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
         else if (!xdg.isEmpty())
             qputenv("XDG_DATA_HOME", xdg.toLocal8Bit());
         const QString want = home.path() + '/' + folder;
-        if (!home_record.isEmpty())
-            write(home.path() + "/vinkerpo.ini", home_record);
+        const QString old = home.path() + "/vinkerpo.ini";
+        const QString target = home_kind == "link" ? elsewhere.path() + "/secret" : old;
+        if (home_kind == "directory") {
+            QVERIFY(QDir().mkpath(old));
+        } else if (!home_record.isEmpty()) {
+            write(target, home_record);
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), home_mode) == 0);
+            if (target != old)
+                QVERIFY(QFile::link(target, old));
+        }
         if (!folder_record.isEmpty()) {
             QVERIFY(QDir().mkpath(want));
             write(want + "/vinkerpo.ini", folder_record);
@@ -92,11 +135,25 @@ private slots:
 
         QCOMPARE(ui::record_folder(), want);
         QString error;
-        QVERIFY2(ui::enter_record_folder(error), qPrintable(error));
+        QString note;
+        QVERIFY2(ui::enter_record_folder(error, note), qPrintable(error));
         QCOMPARE(QDir::currentPath(), want);
         QCOMPARE(read(want + "/vinkerpo.ini"), expected);
-        if (!home_record.isEmpty())
-            QCOMPARE(read(home.path() + "/vinkerpo.ini"), home_record);
+        if (home_kind != "directory" && !home_record.isEmpty()) {
+            QCOMPARE(read(target), home_record);
+            QCOMPARE(mode_of(target), home_mode);
+        }
+        // A copy has no permission the original lacks.
+        if (folder_record.isEmpty() && expected != "(missing)")
+            QCOMPARE(mode_of(want + "/vinkerpo.ini"), home_mode & ~umask_now());
+        // One line, in Finnish, naming the old file.
+        QCOMPARE(!note.isEmpty(), noted);
+        if (noted) {
+            QVERIFY2(note.startsWith("vanhaa ennätystä ei kopioitu tiedostosta " + old + ": "),
+                qPrintable(note));
+            QVERIFY2(note.endsWith("; ennätys alkaa nollasta"), qPrintable(note));
+            QVERIFY(!note.contains('\n'));
+        }
     }
 
     // A folder that cannot be made leaves the working directory as it was, with the reason.
@@ -108,7 +165,8 @@ private slots:
         write(home.path() + "/data", "a file, not a folder");
         qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
         QString error;
-        QVERIFY(!ui::enter_record_folder(error));
+        QString note;
+        QVERIFY(!ui::enter_record_folder(error, note));
         QVERIFY(error.contains(home.path() + "/data/vinkerpo"));
         QCOMPARE(QDir::currentPath(), start_dir_);
     }
