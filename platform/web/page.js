@@ -1385,6 +1385,11 @@ var VK = (function () {
         document.addEventListener("keyup", on_key_up, true);
         document.addEventListener("pointerdown", on_pointer, true);
         document.addEventListener("pointerup", on_pointer, true);
+        // The game's windows have no context menu of the browser's.
+        document.addEventListener("contextmenu", (e) => {
+            if (e.target.closest && e.target.closest(".vk-window, .vk-modal"))
+                e.preventDefault();
+        });
         document.addEventListener("pointerdown", open_audio, { once: true });
         document.addEventListener("keydown", open_audio, { once: true });
         window.addEventListener("pagehide", () => {
