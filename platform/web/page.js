@@ -1248,7 +1248,9 @@ var VK = (function () {
     // The sound output is opened at the player's first key or click: a page may make sound
     // only from then on, and opening it can take the browser a while, which the first beep in
     // the middle of a game (in turbo, a thousand ticks a second) should not wait for.
-    function open_audio() {
+    function open_audio(e) {
+        if (!e.isTrusted)
+            return;
         acted = true;
         if (audio || typeof AudioContext === "undefined")
             return;
@@ -1390,8 +1392,8 @@ var VK = (function () {
             if (e.target.closest && e.target.closest(".vk-window, .vk-modal"))
                 e.preventDefault();
         });
-        document.addEventListener("pointerdown", open_audio, { once: true });
-        document.addEventListener("keydown", open_audio, { once: true });
+        document.addEventListener("pointerdown", open_audio);
+        document.addEventListener("keydown", open_audio);
         window.addEventListener("pagehide", () => {
             if (ended)
                 return;
