@@ -87,8 +87,9 @@ ReadResult read_file(const std::string &path, std::string &contents, std::string
 
 // The page runs on one thread, and localStorage is read and written at once: the value read is
 // the one replaced, with nothing in between. Another tab's write can still fall between the two;
-// each tab's next write reads it and keeps the higher record.
-bool update_file(const std::string &path, const Change &change, std::string &error)
+// each tab's next write reads it and keeps the higher record. A stored entry has no permission
+// bits, so `new_mode` has nothing to give.
+bool update_file(const std::string &path, const Change &change, std::string &error, mode_t)
 {
     std::string contents;
     const ReadResult got = read_file(path, contents, error);
