@@ -1352,8 +1352,9 @@ var VK = (function () {
         const file = input.files && input.files[0];
         if (!file || !started || ended)
             return;
+        const name = file.name;
+        input.value = "";
         file.arrayBuffer().then((data) => {
-            input.value = "";
             const bytes = new Uint8Array(data);
             post(() => {
                 const p = Module._malloc(bytes.length + 1);
@@ -1363,9 +1364,15 @@ var VK = (function () {
                     got = Module._vk_load_record_file(p, bytes.length);
                 });
                 Module._free(p);
+                // The browser's file control would have shown the file's name; the page says
+                // what it took from it.
                 if (got === 0)
-                    $("vk-status").textContent = "Tiedostossa " + file.name + " ei ole ennätystä.";
+                    $("vk-status").textContent = "Tiedostossa " + name + " ei ole ennätystä.";
+                else if (got === 1)
+                    $("vk-status").textContent = "Ennätys luettu tiedostosta " + name + ".";
             });
+        }, () => {
+            $("vk-status").textContent = "Tiedostoa " + name + " ei voitu lukea.";
         });
     }
 
@@ -1423,7 +1430,8 @@ var VK = (function () {
                 set_up_canvas();
         });
         $("vk-record-save").addEventListener("click", save_record_file);
-        $("vk-record-load").addEventListener("change", (e) => load_record_file(e.target));
+        const load = $("vk-record-load");
+        load.addEventListener("change", () => load_record_file(load));
         for (const t of timers)
             t.due = now() + t.interval;
         plan();
