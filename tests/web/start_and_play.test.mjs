@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page from its first paint: the splash gives way to the main window on the splash's tick
+// 106, the title is the main window's, nothing is loaded from another host, and a game plays:
+// the keys steer, a food is eaten and the worm grows, and a crash shows the game-over box with
+// the desktop's text.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import * as vk from './harness.mjs';
+
+const site = vk.useSite(before, after);
+
+test('the splash gives way to the main window on its tick 106', async () => {
+    const context = await site.context();
+    const { page, faults } = await vk.openGame(context, site.base);
+    // The splash is there first, the main window not yet (unless the whole show is over already
+    // on a very slow start, which the tick count below still tells).
+    const early = await page.evaluate(() => ({
+        splash: window.__vkVisible(document.querySelector('#frmSplash')),
+        main: window.__vkVisible(document.querySelector('#Form1')),
+        ticks: window.vinkerpo.counters().ticks.splash,
+    }));
+    if (early.ticks < 100) {
+        assert.equal(early.splash, true, 'the splash is shown at the start');
+        assert.equal(early.main, false, 'the main window waits for the splash');
+    }
+    await vk.waitForMainWindow(page);
+    const ticks = (await vk.counters(page)).ticks.splash;
+    assert.equal(ticks, 106, 'the main window came on the splash\'s tick 106');
+    await page.waitForTimeout(200);
+    assert.equal((await vk.counters(page)).ticks.splash, 106, 'the splash ticks no more');
+    assert.equal(await vk.isVisible(page, '#frmSplash'), false);
+    assert.equal(await vk.pageTitle(page), vk.designTitle);
+    assert.equal(await vk.text(page, '#Form1 .vk-titlebar .vk-caption'), vk.designTitle,
+        'the title stands on the window as in the page\'s title');
+    assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label6"]'), true);
+    assert.equal(await vk.label(page, 'Label2'), '0');
+    assert.equal(await vk.label(page, 'Label8'), '0');
+    const cells = await vk.boardCells(page);
+    assert.equal(vk.cellsOf(cells, vk.colour.blue).length, 1, 'one food on a black board');
+    assert.equal(vk.cellsOf(cells, vk.colour.black).length, 1359);
+    // The icon is the page's, and every file came from the site itself.
+    const icon = await page.evaluate(() => document.querySelector('link[rel~="icon"]')?.href);
+    assert.ok(icon, 'the page names its icon');
+    assert.equal(await vk.text(page, '#vk-status'), '', 'no notice on a plain start');
+    vk.expectClean(faults);
+    await context.close();
+});
+
+test('a game plays: the keys steer, a food is eaten, the worm grows, a crash ends it', async () => {
+    const context = await site.context();
+    const { page, faults } = await vk.openGame(context, site.base);
+    await vk.waitForMainWindow(page);
+    await vk.slowest(page);
+    const { dir } = await vk.eatFood(page);
+    assert.equal(await vk.label(page, 'Label2'), '1', 'a food scores a point');
+    assert.equal(await vk.label(page, 'Label8'), '1', 'and raises a record of 0');
+    // The worm is one cell longer once it has moved on: two red cells. It is turned away from a
+    // wall it is about to cross first.
+    const eaten = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
+    const at = eaten[0];
+    const away = { Left: vk.colOf(at) === 0, Right: vk.colOf(at) === 39,
+        Up: vk.rowOf(at) === 0, Down: vk.rowOf(at) === 33 };
+    if (away[dir])
+        await page.keyboard.press(dir === 'Left' || dir === 'Right'
+            ? (vk.rowOf(at) < 17 ? 'ArrowDown' : 'ArrowUp')
+            : (vk.colOf(at) < 20 ? 'ArrowRight' : 'ArrowLeft'));
+    const from = (await vk.counters(page)).ticks.Timer1;
+    await page.keyboard.press('p');
+    await vk.waitForTicks(page, from, 1);
+    await page.keyboard.press('p');
+    await page.waitForTimeout(100);
+    const red = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
+    assert.equal(await vk.messageBox(page), null, 'the worm is still alive');
+    assert.equal(red.length, 2, 'one food makes the worm two cells long');
+    assert.equal(vk.cellsOf(await vk.boardCells(page), vk.colour.blue).length, 1,
+        'a new food is placed');
+    const title = await vk.pageTitle(page);
+    const clock = vk.clockTitle.exec(title);
+    assert.ok(clock, `the clock runs in the title: "${title}"`);
+    assert.equal(await vk.text(page, '#Form1 .vk-titlebar .vk-caption'), title);
+    // Straight on, the worm meets a wall within 40 ticks.
+    await page.keyboard.press('p');
+    const box = await vk.waitForMessageBox(page, { timeout: 60000 });
+    assert.equal(box.title, 'Vinkerpo');
+    assert.deepEqual(box.buttons, ['OK']);
+    const m = /^Mato törmäsi johonkin !\n\nPisteesi {2}= (\d+)\n\nVaikeustaso = 20\n\n Aikasi = {2}(\d\d:\d\d\.\d\d)$/.exec(box.text);
+    assert.ok(m, `the game-over text: ${JSON.stringify(box.text)}`);
+    assert.ok(Number(m[1]) >= 1, 'the score of the game');
+    assert.ok(m[2] >= clock[1], `the time is the title's clock at the crash (${m[2]})`);
+    // While the box is open the timers hold.
+    const held = await vk.counters(page);
+    await page.waitForTimeout(600);
+    assert.deepEqual((await vk.counters(page)).ticks, held.ticks, 'no tick while the box is open');
+    await page.keyboard.press('Enter');
+    await vk.waitForNoMessageBox(page);
+    assert.equal(await vk.pageTitle(page), vk.idleTitle);
+    assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label6"]'), true);
+    assert.equal(await vk.label(page, 'Label2'), m[1], 'the score stays until the next game');
+    const idle = await vk.boardCells(page);
+    assert.equal(vk.cellsOf(idle, vk.colour.blue).length, 1, 'one food on the idle board');
+    assert.equal(vk.cellsOf(idle, vk.colour.black).length, 1359);
+    vk.expectClean(faults);
+    await context.close();
+});
