@@ -37,14 +37,25 @@ VK_BUILD_PACKAGES=(
 # kwin-x11 with its Breeze frames, a session bus for them and dbus-x11, which
 # launches a bus for a display that has none), a Wayland compositor (weston) and
 # Qt's Wayland platform for the Wayland ones, valgrind and the packaging checks
-# (lintian, hardening-check from devscripts, groff and man for the manual page).
+# (lintian, hardening-check from devscripts, groff and man for the manual page), and Chromium
+# for the web edition's browser tests.
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
     xvfb xdotool xinput x11-apps x11-utils openbox imagemagick weston qt6-wayland
     mutter kwin-x11 kwin-style-breeze dbus-daemon dbus-x11
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
+    chromium
 )
+
+# vk_node_packages: Node.js and npm, which install Playwright for the web edition's browser
+# tests, one name a line. Debian 12 has npm as a package of its own; a nodejs from elsewhere
+# (NodeSource's) brings its own npm and conflicts with Debian's, so npm is asked for only where
+# there is no npm command.
+vk_node_packages() {
+    echo nodejs
+    command -v npm >/dev/null 2>&1 || echo npm
+}
 
 vk_say() { printf '\n==> %s\n' "$*"; }
 
