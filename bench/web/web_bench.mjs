@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web edition in headless Chromium, measured: the site's transfer size, the way to the main
+// window, ticks, frames and paints a second in turbo and at 50 ms, a turn's way from the key to
+// the canvas, and the renderer's CPU in turbo beside play at 50 ms. Prints figures, never fails
+// on one. Run from the top of the checkout once the site is built:
+//     (cd tests/web && npm ci) && node bench/web/web_bench.mjs [SITE_DIR] [SECONDS]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import * as vk from '../../tests/web/harness.mjs';
+
+const site = path.resolve(process.argv[2] || vk.siteDir());
+const seconds = Number(process.argv[3] || 3);
+const starts = 5;
+
+const kb = (n) => `${(n / 1024).toFixed(1)} kB`;
+const stats = (xs) => {
+    const s = [...xs].sort((a, b) => a - b);
+    if (!s.length)
+        return 'none';
+    const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
+    return `median ${at(0.5).toFixed(1)}, p90 ${at(0.9).toFixed(1)}, max ${s[s.length - 1].toFixed(1)} (${s.length})`;
+};
+
+// In the page: a driver that plays the worm round a rectangle 8 cells inside the walls by
+// dispatching arrow keys, turning in time from the movement timer's own count: a key handled
+// after tick T takes effect on tick T + 1, so the head's cell follows from the counts alone.
+// Each turn's key-to-pixel time is taken at the first animation frame whose canvas shows the
+// head in its new direction.
+function installDriver() {
+    const steps = { Left: [0, -1], Right: [0, 1], Up: [-1, 0], Down: [1, 0] };
+    const next = { Left: 'Up', Up: 'Right', Right: 'Down', Down: 'Left' };
+    const codes = { ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, Control: 17, ' ': 32, p: 80 };
+    const canvas = document.querySelector('#Form1 canvas#Shape1');
+    const ticks = () => window.vinkerpo.counters().ticks.Timer1;
+    const press = (key) => {
+        const target = document.activeElement || document.body;
+        for (const type of ['keydown', 'keyup']) {
+            const e = new KeyboardEvent(type, {
+                key, code: key === ' ' ? 'Space' : key.startsWith('Arrow') ? key : key === 'Control' ? 'ControlLeft' : 'KeyP',
+                keyCode: codes[key], which: codes[key], bubbles: true, cancelable: true,
+                ctrlKey: key === 'Control' && type === 'keydown',
+            });
+            if (e.keyCode !== codes[key]) {
+                Object.defineProperty(e, 'keyCode', { value: codes[key] });
+                Object.defineProperty(e, 'which', { value: codes[key] });
+            }
+            target.dispatchEvent(e);
+        }
+        return ticks();
+    };
+    const d = {
+        row: 16, col: 20, dir: 'Left', since: 0, interval: 50, pending: null,
+        latencies: [], watch: null, on: false, crashed: false,
+    };
+    const at = (n) => {
+        const [dr, dc] = steps[d.dir];
+        return [d.row + dr * (n - d.since), d.col + dc * (n - d.since)];
+    };
+    const left = (n) => {
+        const [r, c] = at(n);
+        return { Left: c - 8, Up: r - 8, Right: 31 - c, Down: 25 - r }[d.dir];
+    };
+    const turn = () => {
+        d.pending = null;
+        if (!d.on)
+            return;
+        const dir = next[d.dir];
+        const t0 = performance.now();
+        const n = press(`Arrow${dir}`);
+        [d.row, d.col] = at(n);
+        d.since = n;
+        d.dir = dir;
+        const [dr, dc] = steps[dir];
+        d.watch = { t0, row: d.row, col: d.col, dr, dc };
+    };
+    const red = (row, col) => {
+        const p = canvas.getContext('2d').getImageData(col * 8 + 4, row * 8 + 4, 1, 1).data;
+        return p[0] === 255 && p[1] === 0 && p[2] === 0;
+    };
+    const frame = () => {
+        if (d.on) {
+            if (document.querySelector('.vk-msgbox'))
+                d.crashed = true;
+            // In turbo the worm is many cells on by the next frame and its tail gone: any red
+            // cell on the new way out of the turn shows the turn.
+            const w = d.watch;
+            let shown = false;
+            for (let k = 1; w && !shown && k <= 40; k++) {
+                const [r, c] = [w.row + w.dr * k, w.col + w.dc * k];
+                shown = r >= 0 && r < 34 && c >= 0 && c < 40 && red(r, c);
+            }
+            if (shown) {
+                d.latencies.push(performance.now() - d.watch.t0);
+                d.watch = null;
+            }
+            const n = ticks();
+            const cells = left(n);
+            if (d.pending === null && cells * d.interval <= 40)
+                // A tick and a half early: a timer that fires late still turns inside the margin.
+                d.pending = setTimeout(turn, Math.max(0, (cells - 1.5) * d.interval));
+        }
+        requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    d.start = () => {
+        d.since = press('Control');
+        d.on = true;
+    };
+    d.press = press;
+    window.__vkDriver = d;
+}
+
+async function navigation(browser, base) {
+    const times = [];
+    const ticks = [];
+    for (let i = 0; i < starts; i++) {
+        const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
+        const page = await context.newPage();
+        await page.addInitScript(`window.__vkVisible = ${vk.visibleSource};`);
+        const t0 = Date.now();
+        await page.goto(base);
+        await page.waitForFunction(() => window.vinkerpo && window.__vkVisible(document.querySelector('#Form1'))
+            && !window.__vkVisible(document.querySelector('#frmSplash')), null, { timeout: 60000, polling: 'raf' });
+        times.push(Date.now() - t0);
+        ticks.push((await page.evaluate(() => window.vinkerpo.counters())).ticks.splash);
+        await context.close();
+    }
+    return { times, ticks };
+}
+
+async function play(browser, base) {
+    const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
+    const { page, faults } = await vk.openGame(context, base);
+    await vk.waitForMainWindow(page);
+    await vk.menu(page, 'Ase_tukset', 'peli_tyyli', 'Velmon_malli');
+    await page.evaluate(installDriver);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metrics = async () => Object.fromEntries(
+        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const window_ = async (name) => {
+        const a = await metrics();
+        const c0 = await vk.counters(page);
+        const t0 = await page.evaluate(() => performance.now());
+        await page.waitForTimeout(seconds * 1000);
+        const b = await metrics();
+        const c1 = await vk.counters(page);
+        const t1 = await page.evaluate(() => performance.now());
+        const s = (t1 - t0) / 1000;
+        const crashed = await page.evaluate(() => window.__vkDriver.crashed);
+        return {
+            name, s, crashed,
+            ticks: (c1.ticks.Timer1 - c0.ticks.Timer1) / s,
+            frames: (c1.frames - c0.frames) / s,
+            paints: (c1.paints - c0.paints) / s,
+            task: (100 * (b.TaskDuration - a.TaskDuration)) / s,
+            script: (100 * (b.ScriptDuration - a.ScriptDuration)) / s,
+        };
+    };
+    await page.evaluate(() => window.__vkDriver.start());
+    await page.waitForTimeout(1000);
+    const normal = await window_('50 ms');
+    const normalLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    await page.evaluate(() => {
+        window.__vkDriver.interval = 1;
+        window.__vkDriver.press(' ');
+    });
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    const turbo = await window_('turbo');
+    const turboLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    await page.evaluate(() => {
+        window.__vkDriver.on = false;
+        window.__vkDriver.press('p');
+    });
+    await page.waitForTimeout(300);
+    const paused = await window_('paused');
+    await context.close();
+    return { normal, turbo, paused, normalLatency, turboLatency, faults };
+}
+
+async function main() {
+    const server = await vk.serveSite(site);
+    const browser = await vk.launchBrowser();
+    try {
+        // What one visit loads, and the whole folder, each file gzipped on its own as a server
+        // compresses it (level 9).
+        const probe = await browser.newContext();
+        const page = await probe.newPage();
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.vinkerpo && window.vinkerpo.ready, null, { timeout: 60000 });
+        await page.evaluate(() => window.vinkerpo.ready);
+        await page.waitForTimeout(2500);
+        await probe.close();
+        const loaded = [...new Set(server.asked)].map((p) => path.join(site, decodeURIComponent(p)))
+            .map((f) => (fs.existsSync(f) && fs.statSync(f).isDirectory() ? path.join(f, 'index.html') : f))
+            .filter((f) => fs.existsSync(f));
+        const all = fs.readdirSync(site, { recursive: true }).map((f) => path.join(site, f))
+            .filter((f) => fs.statSync(f).isFile());
+        const size = (files) => files.reduce((sum, f) => {
+            const body = fs.readFileSync(f);
+            return [sum[0] + body.length, sum[1] + zlib.gzipSync(body, { level: 9 }).length];
+        }, [0, 0]);
+        const [rawLoaded, gzLoaded] = size(loaded);
+        const [rawAll, gzAll] = size(all);
+        console.log(`Vinkerpo's web edition in headless ${await browser.version()}, site ${site}`);
+        console.log(`\nTransfer size, each file gzipped (level 9): what a visit loads ${kb(gzLoaded)} `
+            + `(${kb(rawLoaded)} unpacked, ${loaded.length} files); the whole site ${kb(gzAll)} (${kb(rawAll)}, ${all.length} files). Aim: under 300 kB.`);
+        for (const f of loaded)
+            console.log(`  ${path.relative(site, f).padEnd(24)} ${kb(fs.statSync(f).size).padStart(10)} ${kb(zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length).padStart(10)} gzipped`);
+
+        const nav = await navigation(browser, server.url);
+        console.log(`\nNavigation to the main window, ${starts} fresh starts: ${stats(nav.times)} ms; `
+            + `on the splash's tick ${[...new Set(nav.ticks)].join(', ')} (aim: 106).`);
+
+        const r = await play(browser, server.url);
+        console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows.`);
+        console.log('CPU: the renderer\'s main thread (DevTools Performance.getMetrics), % of one core.');
+        console.log('mode     ticks/s   frames/s  paints/s  TaskDuration %  ScriptDuration %  crashed');
+        for (const w of [r.normal, r.turbo, r.paused])
+            console.log(`${w.name.padEnd(8)} ${w.ticks.toFixed(1).padStart(8)} ${w.frames.toFixed(1).padStart(9)} ${w.paints.toFixed(1).padStart(9)} `
+                + `${w.task.toFixed(2).padStart(15)} ${w.script.toFixed(2).padStart(17)}  ${w.crashed ? 'yes' : 'no'}`);
+        console.log(`\nTurbo beside play at 50 ms: ${(r.turbo.task / r.normal.task).toFixed(2)} times the renderer's CPU `
+            + `(aim: at most 2); less the paused page's ${r.paused.task.toFixed(2)} %: `
+            + `${((r.turbo.task - r.paused.task) / Math.max(0.01, r.normal.task - r.paused.task)).toFixed(2)} times.`);
+        console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
+        console.log(`Key to canvas pixel, a turn's key to the first frame whose canvas shows it, ms: `
+            + `at 50 ms ${stats(r.normalLatency)}; in turbo ${stats(r.turboLatency)}.`);
+        if (r.faults.length)
+            console.log(`\nThe page went wrong: ${r.faults.join('; ')}`);
+    } finally {
+        await browser.close();
+        await server.close();
+    }
+}
+
+main().catch((error) => {
+    // A benchmark never fails the check: it says what stopped it.
+    console.log(`web_bench: stopped: ${error.message}`);
+});
