@@ -19,6 +19,7 @@ VK_JOBS=$(nproc 2>/dev/null || echo 2)
     VK_RELEASE_BUILD=$VK_ROOT/build-release
     VK_CLANG_BUILD=$VK_ROOT/build-clang
     VK_FUZZ_BUILD=$VK_ROOT/build-fuzz
+    VK_WEB_BUILD=${VINKERPO_WEB_BUILD_DIR:-$VK_ROOT/build-web}
     VK_LOGS=$VK_BUILD-logs
     VK_FUZZ_SECONDS=${VINKERPO_FUZZ_SECONDS:-60}
 }
@@ -46,6 +47,13 @@ VK_TEST_PACKAGES=(
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
     chromium
+)
+
+# What it takes to build the web edition (scripts/web.sh): Debian's emscripten
+# (with its clang, binaryen and node), and for the site's fonts DejaVu Sans and
+# the font tools that cut it down and compress it to WOFF2.
+VK_WEB_PACKAGES=(
+    cmake ninja-build emscripten python3-fonttools python3-brotli fonts-dejavu-core
 )
 
 # vk_node_packages: Node.js and npm, which install Playwright for the web edition's browser
@@ -161,6 +169,21 @@ vk_configure_clang() {
         rm -rf "$dir"
     fi
     vk_configure_strict "$dir" -DCMAKE_CXX_COMPILER="$cxx" "$@"
+}
+
+# vk_configure_web DIR [CMAKE ARGS...]: configures DIR for the web edition with
+# emscripten's toolchain, optimised for size (the ARGS may choose another build
+# type). Debian's emscripten finds its JavaScript modules through NODE_PATH
+# when the node on the PATH is not Debian's own.
+vk_configure_web() {
+    local dir=$1
+    shift
+    local gen=()
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        gen=(-G "$(vk_generator)")
+    fi
+    export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+    emcmake cmake -S "$VK_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@"
 }
 
 # vk_own_files: every file of the project as it stands (tracked, or new and not
