@@ -320,6 +320,8 @@ export async function eatFood(page, { start = true } = {}) {
         const score0 = await label(page, 'Label2');
         let dir = 'Left';
         let last = null;
+        let seen = new Set();
+        let aimed = null;
         for (let round = 0; round < 120; round++) {
             if (await messageBox(page)) {
                 await page.keyboard.press('Enter');
@@ -327,10 +329,17 @@ export async function eatFood(page, { start = true } = {}) {
                 break;
             }
             if ((await label(page, 'Label2')) !== score0)
-                return { dir };
+                return { dir, head: aimed };
             const cells = await boardCells(page);
             const food = cellsOf(cells, colour.blue)[0];
-            let head = cellsOf(cells, colour.red)[0] ?? 700;
+            // The worm is five cells and more: its head is the cell it reached since the last
+            // look that lies farthest from the head then (700 before the first tick).
+            const red = cellsOf(cells, colour.red);
+            const fresh = red.filter((n) => !seen.has(n));
+            const from0 = last ?? 700;
+            const far = (n) => Math.abs(rowOf(n) - rowOf(from0)) + Math.abs(colOf(n) - colOf(from0));
+            const head = fresh.length ? fresh.reduce((a, b) => (far(b) > far(a) ? b : a)) : from0;
+            seen = new Set(red);
             if (last !== null && head !== last) {
                 if (rowOf(head) < rowOf(last)) dir = 'Up';
                 else if (rowOf(head) > rowOf(last)) dir = 'Down';
@@ -340,6 +349,7 @@ export async function eatFood(page, { start = true } = {}) {
             last = head;
             if (food === undefined)
                 throw new Error('no food on the board');
+            aimed = food;
             const [hr, hc, fr, fc] = [rowOf(head), colOf(head), rowOf(food), colOf(food)];
             let key;
             let d;

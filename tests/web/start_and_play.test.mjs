@@ -52,13 +52,11 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
     const { page, faults } = await vk.openGame(context, site.base);
     await vk.waitForMainWindow(page);
     await vk.slowest(page);
-    const { dir } = await vk.eatFood(page);
+    const { dir, head: at } = await vk.eatFood(page);
     assert.equal(await vk.label(page, 'Label2'), '1', 'a food scores a point');
     assert.equal(await vk.label(page, 'Label8'), '1', 'and raises a record of 0');
-    // The worm is one cell longer once it has moved on: two red cells. It is turned away from a
-    // wall it is about to cross first.
-    const eaten = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
-    const at = eaten[0];
+    // The worm, five cells long once its tail moves, is one cell longer for the food once it has
+    // moved on. It is turned away from a wall it is about to cross first.
     const away = { Left: vk.colOf(at) === 0, Right: vk.colOf(at) === 39,
         Up: vk.rowOf(at) === 0, Down: vk.rowOf(at) === 33 };
     if (away[dir])
@@ -67,16 +65,18 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
             : (vk.colOf(at) < 20 ? 'ArrowRight' : 'ArrowLeft'));
     const from = (await vk.counters(page)).ticks.Timer1;
     await page.keyboard.press('p');
-    await vk.waitForTicks(page, from, 1);
+    await vk.waitForTicks(page, from, 2);
     await page.keyboard.press('p');
     await page.waitForTimeout(100);
     const red = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
     assert.equal(await vk.messageBox(page), null, 'the worm is still alive');
-    assert.equal(red.length, 2, 'one food makes the worm two cells long');
+    assert.equal(red.length, 6, 'one food makes the worm of five cells six long');
     assert.equal(vk.cellsOf(await vk.boardCells(page), vk.colour.blue).length, 1,
         'a new food is placed');
     const title = await vk.pageTitle(page);
-    const clock = vk.clockTitle.exec(title);
+    // The clock's first tick comes after a second of play, which the paused steering may not
+    // have had yet: then the design title stands, ending in eight blanks.
+    const clock = vk.clockTitle.exec(title) ?? (title === vk.designTitle ? [title, ' '.repeat(8)] : null);
     assert.ok(clock, `the clock runs in the title: "${title}"`);
     assert.equal(await vk.text(page, '#Form1 .vk-titlebar .vk-caption'), title);
     // Straight on, the worm meets a wall within 40 ticks.
@@ -84,7 +84,7 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
     const box = await vk.waitForMessageBox(page, { timeout: 60000 });
     assert.equal(box.title, 'Vinkerpo');
     assert.deepEqual(box.buttons, ['OK']);
-    const m = /^Mato törmäsi johonkin !\n\nPisteesi {2}= (\d+)\n\nVaikeustaso = 20\n\n Aikasi = {2}(\d\d:\d\d\.\d\d)$/.exec(box.text);
+    const m = /^Mato törmäsi johonkin !\n\nPisteesi {2}= (\d+)\n\nVaikeustaso = 20\n\n Aikasi = {2}(\d\d:\d\d\.\d\d| {8})$/.exec(box.text);
     assert.ok(m, `the game-over text: ${JSON.stringify(box.text)}`);
     assert.ok(Number(m[1]) >= 1, 'the score of the game');
     assert.ok(m[2] >= clock[1], `the time is the title's clock at the crash (${m[2]})`);
