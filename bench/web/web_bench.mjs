@@ -24,23 +24,24 @@ const stats = (xs) => {
 };
 
 // In the page: a driver that plays the worm round a rectangle 8 cells inside the walls by
-// dispatching arrow keys, turning in time from the movement timer's own count: a key handled
-// after tick T takes effect on tick T + 1, so the head's cell follows from the counts alone.
-// Each turn's key-to-pixel time is taken at the first animation frame whose canvas shows the
-// head in its new direction.
+// dispatching arrow keys. After every animation frame it reads the worm off the canvas (its head is
+// its red cell farthest along the way it goes) and, near a corner, sets a timer for the turn at
+// the tick the head should reach it, a tick and a half early, so that a timer that fires late
+// still turns inside the margin. A turn's key-to-pixel time ends at the first frame whose canvas
+// shows a red cell off the line the worm came along.
 function installDriver() {
-    const steps = { Left: [0, -1], Right: [0, 1], Up: [-1, 0], Down: [1, 0] };
     const next = { Left: 'Up', Up: 'Right', Right: 'Down', Down: 'Left' };
     const codes = { ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, Control: 17, ' ': 32, p: 80 };
+    const names = { ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
+        Control: 'ControlLeft', ' ': 'Space', p: 'KeyP' };
     const canvas = document.querySelector('#Form1 canvas#Shape1');
-    const ticks = () => window.vinkerpo.counters().ticks.Timer1;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     const press = (key) => {
         const target = document.activeElement || document.body;
         for (const type of ['keydown', 'keyup']) {
             const e = new KeyboardEvent(type, {
-                key, code: key === ' ' ? 'Space' : key.startsWith('Arrow') ? key : key === 'Control' ? 'ControlLeft' : 'KeyP',
-                keyCode: codes[key], which: codes[key], bubbles: true, cancelable: true,
-                ctrlKey: key === 'Control' && type === 'keydown',
+                key, code: names[key], keyCode: codes[key], which: codes[key],
+                bubbles: true, cancelable: true, ctrlKey: key === 'Control' && type === 'keydown',
             });
             if (e.keyCode !== codes[key]) {
                 Object.defineProperty(e, 'keyCode', { value: codes[key] });
@@ -48,67 +49,73 @@ function installDriver() {
             }
             target.dispatchEvent(e);
         }
-        return ticks();
     };
-    const d = {
-        row: 16, col: 20, dir: 'Left', since: 0, interval: 50, pending: null,
-        latencies: [], watch: null, on: false, crashed: false,
+    const worm = () => {
+        const data = context.getImageData(0, 0, 320, 272).data;
+        const cells = [];
+        for (let row = 0; row < 34; row++)
+            for (let col = 0; col < 40; col++) {
+                const i = ((row * 8 + 4) * 320 + col * 8 + 4) * 4;
+                if (data[i] === 255 && data[i + 1] === 0 && data[i + 2] === 0)
+                    cells.push([row, col]);
+            }
+        return cells;
     };
-    const at = (n) => {
-        const [dr, dc] = steps[d.dir];
-        return [d.row + dr * (n - d.since), d.col + dc * (n - d.since)];
-    };
-    const left = (n) => {
-        const [r, c] = at(n);
-        return { Left: c - 8, Up: r - 8, Right: 31 - c, Down: 25 - r }[d.dir];
-    };
-    const turn = () => {
-        d.pending = null;
-        if (!d.on)
-            return;
-        const dir = next[d.dir];
-        const t0 = performance.now();
-        const n = press(`Arrow${dir}`);
-        [d.row, d.col] = at(n);
-        d.since = n;
-        d.dir = dir;
-        const [dr, dc] = steps[dir];
-        d.watch = { t0, row: d.row, col: d.col, dr, dc };
-    };
-    const red = (row, col) => {
-        const p = canvas.getContext('2d').getImageData(col * 8 + 4, row * 8 + 4, 1, 1).data;
-        return p[0] === 255 && p[1] === 0 && p[2] === 0;
-    };
+    const along = { Left: ([, c]) => -c, Right: ([, c]) => c, Up: ([r]) => -r, Down: ([r]) => r };
+    const d = { dir: 'Left', interval: 50, pending: null, turning: null, latencies: [], on: false, crashed: false, turns: [] };
+    // The canvas is read right after the frame, once every animation callback of it has run,
+    // the page's paint among them, whichever was asked for first.
+    const after = new MessageChannel();
+    after.port1.onmessage = () => look();
     const frame = () => {
-        if (d.on) {
+        after.port2.postMessage(0);
+        requestAnimationFrame(frame);
+    };
+    const look = () => {
+        if (d.on && !d.crashed) {
             if (document.querySelector('.vk-msgbox'))
                 d.crashed = true;
-            // In turbo the worm is many cells on by the next frame and its tail gone: any red
-            // cell on the new way out of the turn shows the turn.
-            const w = d.watch;
-            let shown = false;
-            for (let k = 1; w && !shown && k <= 40; k++) {
-                const [r, c] = [w.row + w.dr * k, w.col + w.dc * k];
-                shown = r >= 0 && r < 34 && c >= 0 && c < 40 && red(r, c);
+            const cells = worm();
+            if (cells.length && d.turning) {
+                const t = d.turning;
+                const off = cells.some(([r, c]) => (t.from === 'Left' || t.from === 'Right' ? r !== t.row : c !== t.col));
+                if (off) {
+                    d.latencies.push(performance.now() - t.t0);
+                    d.dir = t.dir;
+                    d.turning = null;
+                }
             }
-            if (shown) {
-                d.latencies.push(performance.now() - d.watch.t0);
-                d.watch = null;
+            if (cells.length && !d.turning && d.pending === null) {
+                const head = cells.reduce((a, b) => (along[d.dir](b) > along[d.dir](a) ? b : a));
+                const [r, c] = head;
+                const left = { Left: c - 8, Up: r - 8, Right: 31 - c, Down: 25 - r }[d.dir];
+                if (left * d.interval <= 40) {
+                    d.pending = setTimeout(() => {
+                        d.pending = null;
+                        if (!d.on)
+                            return;
+                        const dir = next[d.dir];
+                        d.turning = { dir, from: d.dir, row: r, col: c, t0: performance.now() };
+                        press(`Arrow${dir}`);
+                        d.turns.push([dir, r, c, window.vinkerpo.counters().ticks.Timer1]);
+                    }, Math.max(0, (left - 1.5) * d.interval));
+                }
             }
-            const n = ticks();
-            const cells = left(n);
-            if (d.pending === null && cells * d.interval <= 40)
-                // A tick and a half early: a timer that fires late still turns inside the margin.
-                d.pending = setTimeout(turn, Math.max(0, (cells - 1.5) * d.interval));
         }
-        requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
     d.start = () => {
-        d.since = press('Control');
+        press('Control');
         d.on = true;
     };
     d.press = press;
+    // Space, and the turn timing for the new speed: a turn planned at 50 ms would come too late.
+    d.turbo = () => {
+        clearTimeout(d.pending);
+        d.pending = null;
+        d.interval = 1;
+        press(' ');
+    };
     window.__vkDriver = d;
 }
 
@@ -163,10 +170,7 @@ async function play(browser, base) {
     await page.waitForTimeout(1000);
     const normal = await window_('50 ms');
     const normalLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
-    await page.evaluate(() => {
-        window.__vkDriver.interval = 1;
-        window.__vkDriver.press(' ');
-    });
+    await page.evaluate(() => window.__vkDriver.turbo());
     await page.waitForTimeout(500);
     await page.evaluate(() => window.__vkDriver.latencies.splice(0));
     const turbo = await window_('turbo');
@@ -223,7 +227,7 @@ async function main() {
             console.log(`${w.name.padEnd(8)} ${w.ticks.toFixed(1).padStart(8)} ${w.frames.toFixed(1).padStart(9)} ${w.paints.toFixed(1).padStart(9)} `
                 + `${w.task.toFixed(2).padStart(15)} ${w.script.toFixed(2).padStart(17)}  ${w.crashed ? 'yes' : 'no'}`);
         console.log(`\nTurbo beside play at 50 ms: ${(r.turbo.task / r.normal.task).toFixed(2)} times the renderer's CPU `
-            + `(aim: at most 2); less the paused page's ${r.paused.task.toFixed(2)} %: `
+            + `(aim: at most 2); less the paused page's ${r.paused.task.toFixed(2)} % (the driver's frames and the page at rest): `
             + `${((r.turbo.task - r.paused.task) / Math.max(0.01, r.normal.task - r.paused.task)).toFixed(2)} times.`);
         console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
         console.log(`Key to canvas pixel, a turn's key to the first frame whose canvas shows it, ms: `
