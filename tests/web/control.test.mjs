@@ -62,45 +62,63 @@ test('P pauses and resumes a game with its board; Ctrl during a game does nothin
     vk.expectClean(faults);
 });
 
-test('Space switches turbo on and off; the game-over box shows the turbo level', async (t) => {
+// Two presses of Space with no tick between: dispatched by the page itself in one go.
+const spaceTwice = (page) => page.evaluate(() => {
+    for (let i = 0; i < 2; i++)
+        for (const type of ['keydown', 'keyup'])
+            (document.activeElement || document.body).dispatchEvent(new KeyboardEvent(type,
+                { key: ' ', code: 'Space', keyCode: 32, which: 32, bubbles: true, cancelable: true }));
+});
+
+// Notes in the page whether the "Turbo" label was ever shown.
+const watchTurbo = (page) => page.evaluate(() => {
+    const l = document.querySelector('#Form1 [data-control="Label11"]');
+    window.__vkTurboShown = false;
+    const look = () => { window.__vkTurboShown ||= window.__vkVisible(l); };
+    new MutationObserver(look).observe(document.body, { attributes: true, childList: true, subtree: true });
+});
+
+test('Space switches turbo on and off; a crash in turbo shows the turbo level', async (t) => {
     const { page, faults } = await mainWindow(t);
-    // Turbo at 5 ms, so the worm takes a tenth of a second to the wall.
-    await vk.menu(page, 'Ase_tukset', 'Turbo_asetus');
-    await vk.chooseSetting(page, 'Form4', 5);
-    assert.equal(await vk.label(page, 'Label1', 'Form4'), '5');
-    await vk.recordCaptions(page, 'turbo', '#Form1 [data-control="Label11"]');
-    await page.evaluate(() => {
-        const l = document.querySelector('#Form1 [data-control="Label11"]');
-        window.__vkTurboShown = false;
-        const look = () => { window.__vkTurboShown ||= window.__vkVisible(l); };
-        new MutationObserver(look).observe(document.body,
-            { attributes: true, childList: true, subtree: true });
-    });
+    await watchTurbo(page);
     // Space while idle keeps normal speed.
     await page.keyboard.press(' ');
     assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label11"]'), false);
     // Space twice: turbo on and off again, the crash comes at level 5.
     await start(page);
-    await page.keyboard.press(' ');
-    await page.keyboard.press(' ');
+    await spaceTwice(page);
     let box = await vk.waitForMessageBox(page, { timeout: 60000 });
     assert.match(box.text, /\n\nVaikeustaso = 5\n\n/, 'turbo off again: the normal level');
     await page.keyboard.press('Enter');
     await vk.waitForNoMessageBox(page);
-    // Space once: the crash comes in turbo.
+    // Space once: the worm runs to the wall at 1 ms a tick.
     await start(page);
     const from = await vk.counters(page);
     await page.keyboard.press(' ');
     box = await vk.waitForMessageBox(page, { timeout: 60000 });
-    assert.match(box.text, /\n\nVaikeustaso = 0[,.]5\n\n/, `a crash in turbo: ${box.text}`);
+    assert.match(box.text, /\n\nVaikeustaso = 0[,.]1\n\n/, `a crash in turbo: ${box.text}`);
     assert.equal(await page.evaluate(() => window.__vkTurboShown), true, '"Turbo" was shown');
     assert.equal(await vk.label(page, 'Label11'), 'Turbo');
     const ran = (await vk.counters(page)).ticks.Timer1 - from.ticks.Timer1;
-    assert.ok(ran >= 10 && ran <= 25, `the worm ran ${ran} ticks to the wall`);
+    assert.ok(ran >= 15 && ran <= 25, `the worm ran ${ran} ticks to the wall`);
     await page.keyboard.press('Enter');
     await vk.waitForNoMessageBox(page);
     assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label11"]'), false,
         'the game over ends turbo');
+    vk.expectClean(faults);
+});
+
+test('the turbo window\'s value applies at the next Space', async (t) => {
+    const { page, faults } = await mainWindow(t);
+    await vk.menu(page, 'Ase_tukset', 'Turbo_asetus');
+    await vk.chooseSetting(page, 'Form4', 5);
+    assert.equal(await vk.label(page, 'Label1', 'Form4'), '5');
+    await start(page);
+    await page.keyboard.press(' ');
+    const box = await vk.waitForMessageBox(page, { timeout: 60000 });
+    assert.match(box.text, /\n\nVaikeustaso = 0[,.]5\n\n/, `a crash at turbo 5: ${box.text}`);
+    await page.keyboard.press('Enter');
+    await vk.waitForNoMessageBox(page);
     vk.expectClean(faults);
 });
 

@@ -276,7 +276,10 @@ export async function chooseSetting(page, form, value) {
     await page.waitForFunction((s) => window.__vkVisible(document.querySelector(s)), bar, long);
     await page.focus(bar);
     for (let i = 0; i < 25; i++) {
-        const now = Number(await page.getAttribute(bar, 'aria-valuenow'));
+        const attribute = await page.getAttribute(bar, 'aria-valuenow');
+        if (attribute === null)
+            throw new Error(`${bar} has no aria-valuenow`);
+        const now = Number(attribute);
         if (now === value)
             break;
         await page.keyboard.press(now < value ? 'ArrowRight' : 'ArrowLeft');
