@@ -1311,7 +1311,8 @@ var VK = (function () {
             console.warn(text);
             return;
         }
-        $("vk-status").textContent = text.replace(/^vinkerpo: /, "");
+        const line = text.replace(/^vinkerpo: /, "");
+        $("vk-status").textContent = line.charAt(0).toUpperCase() + line.slice(1);
     }
 
     // ---- The record outside the windows -------------------------------------------------

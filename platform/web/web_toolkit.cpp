@@ -217,7 +217,9 @@ WebScrollBar::WebScrollBar(const char *window, int min, int max)
     , min_(min)
     , max_(max)
     , value_(min)
-{ }
+{
+    js_scroll_value(window_, value_, min_, max_);
+}
 
 void WebScrollBar::set_value(int v)
 {
