@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's main window beside the desktop's, pixel by pixel, in the same state: right after
-// the splash with a record of 12. The desktop's picture comes from form1_grab (tests/ui) under
+// The page's main window beside the desktop's, pixel by pixel, in the same states: right after
+// the splash with a record of 12, and paused in a game of "Velmo Mato" whose worm has run ten
+// ticks from the start, to cell 710. The desktop's picture comes from form1_grab (tests/ui) under
 // Qt's offscreen platform; the page's is Chromium's screenshot of #Form1 .vk-client. Outside the
 // labels every pixel is the same colour exactly (the board, its food cell left out since it is
 // drawn at random, Line1, the legend); a label has the same background, and its text lies in
@@ -28,11 +29,11 @@ const hex = (c) => `#${c.toString(16).padStart(6, '0').toUpperCase()}`;
 const distance = (a, b) => Math.abs((a >> 16) - (b >> 16)) + Math.abs(((a >> 8) & 255) - ((b >> 8) & 255))
     + Math.abs((a & 255) - (b & 255));
 
-function desktopGrab(out) {
+function desktopGrab(out, args) {
     const tool = process.env.VINKERPO_FORM1_GRAB
         || path.join(vk.repoRoot, 'build', 'tests', 'ui', 'form1_grab');
     assert.ok(fs.existsSync(tool), `no ${tool}: build the plain build (it makes form1_grab)`);
-    execFileSync(tool, [out, '12'], {
+    execFileSync(tool, [...args.slice(0, -1), out, ...args.slice(-1)], {
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
         stdio: ['ignore', 'ignore', 'pipe'],
         timeout: 60000,
@@ -73,33 +74,26 @@ function background(image, [l, t, w, h]) {
     return [...tally].sort((a, b) => b[1] - a[1])[0][0];
 }
 
-test('the main window\'s board and labels look as on the desktop', async (t) => {
-    const results = vk.resultsDir();
-    const desktop = desktopGrab(path.join(results, 'form1-desktop.png'));
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await vk.openGame(context, site.base,
-        { setup: (v) => localStorage.setItem('vinkerpo.ini', v), setupArg: vk.iniText(12) });
-    await vk.waitForMainWindow(page);
-    await page.waitForTimeout(300);
-    const shot = await page.locator('#Form1 .vk-client').screenshot(
-        { path: path.join(results, 'form1-web.png'), animations: 'disabled' });
-    const web = readPng(shot);
+// The labels the page shows; a hidden one's place is compared as the board is, exactly.
+const shownLabels = (page) => page.evaluate((names) => names.filter((n) => window.__vkVisible(
+    document.querySelector(`#Form1 [data-control="${n}"]`))), Object.keys(labels));
+
+function compare(desktop, web, shown) {
+    const rects = Object.entries(labels).filter(([name]) => shown.includes(name));
     assert.deepEqual([web.width, web.height], [desktop.width, desktop.height],
         'the client area is the desktop\'s size');
     assert.deepEqual([web.width, web.height], [321, 336]);
-
     const food = [...new Set([...foods(desktop), ...foods(web)])];
     assert.ok(food.length <= 2, `one food on each board: ${food}`);
     const masked = (x, y) => food.some((n) => {
         const [cx, cy] = [vk.colOf(n) * 8, vk.rowOf(n) * 8];
         return x >= cx && x < cx + 9 && y >= cy && y < cy + 9;
     });
-    // Outside the labels: the same colour at every pixel.
+    // Outside the labels shown: the same colour at every pixel.
     const wrong = [];
     for (let y = 0; y < web.height; y++)
         for (let x = 0; x < web.width; x++) {
-            if (masked(x, y) || Object.values(labels).some((r) => inside(r, x, y)))
+            if (masked(x, y) || rects.some(([, r]) => inside(r, x, y)))
                 continue;
             if (web.rgb(x, y) !== desktop.rgb(x, y))
                 wrong.push(`(${x},${y}) ${hex(web.rgb(x, y))} not ${hex(desktop.rgb(x, y))}`);
@@ -107,7 +101,7 @@ test('the main window\'s board and labels look as on the desktop', async (t) => 
     assert.equal(wrong.length, 0, `${wrong.length} pixels differ outside the labels: ${wrong.slice(0, 12).join(', ')}`);
 
     // The labels: background exactly, text in place within 3 pixels, ink within half and double.
-    for (const [name, rect] of Object.entries(labels)) {
+    for (const [name, rect] of rects) {
         const back = background(desktop, rect);
         assert.equal(hex(background(web, rect)), hex(back), `${name}'s background`);
         const [a, b] = [ink(desktop, rect, back), ink(web, rect, back)];
@@ -122,5 +116,55 @@ test('the main window\'s board and labels look as on the desktop', async (t) => 
         assert.ok(b.count >= a.count / 2 && b.count <= a.count * 2,
             `${name}'s ink: ${b.count} pixels on the page, ${a.count} on the desktop`);
     }
+}
+
+const shoot = (page, file) => page.locator('#Form1 .vk-client').screenshot(
+    { path: path.join(vk.resultsDir(), file), animations: 'disabled' }).then(readPng);
+
+test('the main window after the splash looks as on the desktop', async (t) => {
+    const desktop = desktopGrab(path.join(vk.resultsDir(), 'form1-desktop.png'), ['12']);
+    const context = await site.context();
+    t.after(() => context.close());
+    const { page, faults } = await vk.openGame(context, site.base,
+        { setup: (v) => localStorage.setItem('vinkerpo.ini', v), setupArg: vk.iniText(12) });
+    await vk.waitForMainWindow(page);
+    await page.waitForTimeout(300);
+    compare(desktop, await shoot(page, 'form1-web.png'), await shownLabels(page));
     vk.expectClean(faults);
+});
+
+// The worm of a fresh game after ten ticks left from cell 700: cells 706 to 710, the next one
+// still black; a food in its way would have made it longer.
+const tenTicks = (image) => [706, 707, 708, 709, 710, 711].map(
+    (n) => image.rgb(vk.colOf(n) * 8 + 4, vk.rowOf(n) * 8 + 4) === 0xff0000).join() === 'true,true,true,true,true,false';
+
+test('a paused game looks as on the desktop: the worm, the board under the instructions', async (t) => {
+    let desktop;
+    for (let i = 0; i < 3 && !(desktop && tenTicks(desktop)); i++)
+        desktop = desktopGrab(path.join(vk.resultsDir(), 'form1-game-desktop.png'), ['--game', '0']);
+    assert.ok(tenTicks(desktop), 'the desktop\'s worm on cells 706 to 710');
+    let web;
+    let shown;
+    for (let i = 0; i < 3 && !(web && tenTicks(web)); i++) {
+        const context = await site.context();
+        const { page, faults } = await vk.openGame(context, site.base);
+        await vk.waitForMainWindow(page);
+        await vk.menu(page, 'Ase_tukset', 'peli_tyyli', 'Velmon_malli');
+        await vk.slowest(page);
+        await page.keyboard.press('Control');
+        await page.waitForFunction(() => {
+            const p = document.querySelector('#Form1 canvas#Shape1').getContext('2d')
+                .getImageData(10 * 8 + 4, 16 * 8 + 4, 1, 1).data;
+            return p[0] === 255 && p[1] === 0 && p[2] === 0;
+        }, null, { ...vk.long, polling: 'raf' });
+        await page.keyboard.press('p');
+        await page.waitForTimeout(300);
+        web = await shoot(page, 'form1-game-web.png');
+        shown = await shownLabels(page);
+        vk.expectClean(faults);
+        await context.close();
+    }
+    assert.ok(tenTicks(web), 'the page\'s worm on cells 706 to 710');
+    assert.ok(!shown.includes('Label6'), 'the instructions are hidden during a game');
+    compare(desktop, web, shown);
 });
