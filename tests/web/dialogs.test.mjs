@@ -149,9 +149,14 @@ test('the difficulty\'s OK sets the speed at once; the turbo\'s OK waits for Spa
 
 test('Alt+A and Alt+O open the menus; the About box', async (t) => {
     const { page, faults } = await mainWindow(t);
+    await page.evaluate(() => {
+        window.__vkKept = [];
+        addEventListener('keydown', (e) => { if (e.altKey && e.key !== 'Alt') window.__vkKept.push(e.defaultPrevented); });
+    });
     await page.keyboard.press('Alt+a');
     await page.waitForFunction(() => window.__vkVisible(
         document.querySelector('#Form1 [data-control="Vai_keustaso"]')), null, vk.long);
+    assert.deepEqual(await page.evaluate(() => window.__vkKept), [true], 'Alt+A is kept from the browser');
     await page.click('#Form1 [data-control="Vai_keustaso"]');
     await shown(page, 'Form3');
     await page.click('#Form3 [data-control="Command1"]');

@@ -169,3 +169,32 @@ for (const [what, refuse] of [
         vk.expectClean(faults);
     });
 }
+
+test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes it from storage', async (t) => {
+    const context = await site.context();
+    t.after(() => context.close());
+    const { page, faults } = await game(context, vk.iniText(12));
+    await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
+    let box = await vk.waitForMessageBox(page);
+    assert.deepEqual(box, {
+        title: 'Enätyksen nollaus',
+        text: 'Oletko varma että haluat nollata ennätyksen ?',
+        buttons: ['Kyllä', 'Ei'],
+    });
+    // No is the default button.
+    await page.keyboard.press('Enter');
+    await vk.waitForNoMessageBox(page);
+    assert.equal(await vk.label(page, 'Label8'), '12');
+    assert.equal(await vk.storedRecord(page), vk.iniText(12));
+    await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
+    box = await vk.waitForMessageBox(page);
+    await page.click('.vk-msgbox button:has-text("Kyllä")');
+    await vk.waitForNoMessageBox(page);
+    assert.equal(await vk.label(page, 'Label8'), '0');
+    const stored = await vk.storedRecord(page);
+    assert.equal(vk.recordIn(stored), null, `the entry is gone: ${JSON.stringify(stored)}`);
+    await page.keyboard.press('F7');
+    await ended(page);
+    assert.equal(await vk.storedRecord(page), vk.iniText(0));
+    vk.expectClean(faults);
+});
