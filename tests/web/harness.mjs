@@ -308,9 +308,11 @@ async function standing(page) {
 // at a time: the game is paused (P) while the board is read and the next arrow pressed, and runs
 // between for about as many ticks as there are cells to go, less a margin, counted on the page's
 // own movement-tick counter. Returns with the game paused right after the food was eaten
-// (the score moved on), and the worm's direction. A crash starts another game, three at most.
+// (the score moved on), the worm's direction, the food's cell, and the movement timer's count
+// at the game's start. A crash starts another game, three at most.
 export async function eatFood(page, { start = true } = {}) {
     for (let game = 1; game <= 3; game++) {
+        const begun = (await counters(page)).ticks.Timer1;
         if (start) {
             await page.keyboard.press('Control');
             await page.waitForFunction(() => !window.__vkVisible(
@@ -332,7 +334,7 @@ export async function eatFood(page, { start = true } = {}) {
                 break;
             }
             if ((await label(page, 'Label2')) !== score0)
-                return { dir, head: aimed };
+                return { dir, head: aimed, begun };
             const cells = await boardCells(page);
             const food = cellsOf(cells, colour.blue)[0];
             // The worm is five cells and more: its head is the cell it reached since the last

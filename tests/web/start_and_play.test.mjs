@@ -52,7 +52,7 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
     const { page, faults } = await vk.openGame(context, site.base);
     await vk.waitForMainWindow(page);
     await vk.slowest(page);
-    const { dir, head: at } = await vk.eatFood(page);
+    const { dir, head: at, begun } = await vk.eatFood(page);
     assert.equal(await vk.label(page, 'Label2'), '1', 'a food scores a point');
     assert.equal(await vk.label(page, 'Label8'), '1', 'and raises a record of 0');
     // The worm, five cells long once its tail moves, is one cell longer for the food once it has
@@ -70,7 +70,18 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
     await page.waitForTimeout(100);
     const red = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
     assert.equal(await vk.messageBox(page), null, 'the worm is still alive');
-    assert.equal(red.length, 6, 'one food makes the worm of five cells six long');
+    // After tick t the worm has t cells until it reaches 5 and one more for each food; a second
+    // food may have lain in its way.
+    const score = Number(await vk.label(page, 'Label2'));
+    const ran = (await vk.counters(page)).ticks.Timer1 - begun;
+    // The trail's first entry, cell 700, is never painted, but its tail step blackens it: a worm
+    // that came back through 700 loses that cell from its middle.
+    const board = await vk.boardCells(page);
+    const gap = board[700] === vk.colour.black
+        && [699, 701, 660, 740].filter((n) => board[n] === vk.colour.red).length >= 2 ? 1 : 0;
+    assert.equal(red.length, Math.min(ran, 5 + score) - gap,
+        `the worm after ${ran} ticks and ${score} foods`);
+    assert.ok(red.length + gap >= 6 || ran < 6, 'one food makes the worm of five cells six long');
     assert.equal(vk.cellsOf(await vk.boardCells(page), vk.colour.blue).length, 1,
         'a new food is placed');
     const title = await vk.pageTitle(page);
