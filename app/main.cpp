@@ -27,22 +27,27 @@ constexpr auto help_text = "Käyttö: vinkerpo [valitsimet]\n"
                            "\n"
                            "Qt:n omat valitsimet, kuten -platform ja -style, käyvät myös.\n";
 
-// Whether the program will only print a text and needs no display: --help and --version, or
-// any arguments at all when there is no display to open, since then the game cannot start and
-// what is left to do is to tell about the arguments (an unknown option is an error, status 2).
-bool needs_no_display(int argc, char *argv[])
+// Whether -platform is on the command line: Qt then opens that platform, whatever
+// QT_QPA_PLATFORM says.
+bool platform_argument(int argc, char *argv[])
 {
-    bool text = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-platform" || arg == "--platform")
-            return false; // the platform is chosen on the command line
-        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version")
-            text = true;
+            return true;
     }
-    const bool no_display
-        = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return text || (argc > 1 && no_display);
+    return false;
+}
+
+// Whether --help or --version is asked for: a text that needs no display.
+bool asks_for_text(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
 }
 
 void print(std::FILE *stream, const QString &text)
@@ -56,19 +61,29 @@ void print(std::FILE *stream, const QString &text)
 int main(int argc, char *argv[])
 {
     namespace display = vinkerpo::qt::display;
-    // A text asked for on a terminal without a display still gets printed.
-    if (needs_no_display(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const QString no_display_line = QStringLiteral(
+        "vinkerpo: ei näyttöä: X-palvelinta (DISPLAY) eikä Wayland-palvelinta (WAYLAND_DISPLAY) "
+        "tavoiteta\n");
+    // Without a display the game cannot start, but its arguments are still read on Qt's minimal
+    // platform: a text asked for gets printed on a terminal, and a wrong argument is told as
+    // such (status 2) before the missing display. A -platform on the command line would win
+    // over the minimal platform, so a display missing then is told at once.
+    bool no_display = false;
+    if (asks_for_text(argc, argv) && !platform_argument(argc, argv)
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "minimal");
     } else {
         const display::Platform platform = display::choose(display::session_of(argc, argv));
         if (platform == display::Platform::none) {
-            print(stderr,
-                QStringLiteral("vinkerpo: ei näyttöä: X-palvelinta (DISPLAY) eikä "
-                               "Wayland-palvelinta (WAYLAND_DISPLAY) tavoiteta\n"));
-            return 1;
-        }
-        if (platform != display::Platform::chosen)
+            if (argc < 2 || platform_argument(argc, argv)) {
+                print(stderr, no_display_line);
+                return 1;
+            }
+            no_display = true;
+            qputenv("QT_QPA_PLATFORM", "minimal");
+        } else if (platform != display::Platform::chosen) {
             qputenv("QT_QPA_PLATFORM", display::qt_platform_name(platform));
+        }
     }
     // QApplication takes its own options (-platform, -style, ...) out of the arguments first.
     QApplication app(argc, argv);
@@ -111,6 +126,10 @@ int main(int argc, char *argv[])
     if (parser.isSet(version)) {
         print(stdout, QStringLiteral("Vinkerpo " VINKERPO_VERSION "\n"));
         return 0;
+    }
+    if (no_display) {
+        print(stderr, no_display_line);
+        return 1;
     }
 
     // Started from the desktop menu: the record goes to the per-user data folder, not into the

@@ -37,13 +37,16 @@ VK_BUILD_PACKAGES=(
 # window manager for the end-to-end tests (openbox, and GNOME's and KDE's: mutter,
 # kwin-x11 with its Breeze frames, a session bus for them and dbus-x11, which
 # launches a bus for a display that has none), a Wayland compositor (weston) and
-# Qt's Wayland platform for the Wayland ones, valgrind and the packaging checks
-# (lintian, hardening-check from devscripts, groff and man for the manual page), and Chromium
-# for the web edition's browser tests.
+# Qt's Wayland platform for the Wayland ones, the tiling ones (i3, and sway with
+# its Xwayland, xhost to let the tests into that X server, wtype for keys on
+# Wayland, jq to read their window trees), valgrind and the packaging checks
+# (lintian, hardening-check from devscripts, groff and man for the manual page),
+# and Chromium for the web edition's browser tests.
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
     xvfb xdotool xinput x11-apps x11-utils openbox imagemagick weston qt6-wayland
     mutter kwin-x11 kwin-style-breeze dbus-daemon dbus-x11
+    i3-wm sway xwayland x11-xserver-utils wtype jq
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
     chromium

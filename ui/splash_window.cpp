@@ -29,8 +29,10 @@ SplashWindow::SplashWindow()
     client_->setObjectName(QStringLiteral("client"));
     const QSize client_size
         = twips(0, 0, design::splash_client_width, design::splash_client_height).size();
-    // Not a fixed size: the animation makes the window lower and lower.
-    resize(client_size + QSize(2 * border, 2 * border));
+    // A fixed size, so that a tiling window manager floats the window at it rather than tiling
+    // it over the screen. The animation makes the window lower and lower, each height fixed in
+    // turn (QtWindow::set_height).
+    setFixedSize(client_size + QSize(2 * border, 2 * border));
     client_->setGeometry(QRect(QPoint(border, border), client_size));
 
     Frame1 = new Frame(client_, "", window_text, highlighted_text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/qt_display.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -27,13 +29,17 @@ std::string variable(const char *name)
 Session session_of(int argc, char *argv[])
 {
     Session session;
-    session.chosen = !variable("QT_QPA_PLATFORM").empty();
-    for (int i = 1; i < argc && !session.chosen; ++i) {
-        const std::string_view arg = argv[i];
-        // Qt takes its options with one dash or two.
-        session.chosen = arg == "-platform" || arg == "--platform";
-    }
+    session.chosen = variable("QT_QPA_PLATFORM");
     session.display = variable("DISPLAY");
+    // Qt takes its options with one dash or two, each value as the next argument; the last
+    // -platform wins. The X11 platform connects to the server that -display names.
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform" || arg == "--platform")
+            session.chosen = argv[++i];
+        else if (arg == "-display" || arg == "--display")
+            session.display = argv[++i];
+    }
     session.wayland_display = variable("WAYLAND_DISPLAY");
     session.wayland_socket = !variable("WAYLAND_SOCKET").empty();
     session.runtime_dir = variable("XDG_RUNTIME_DIR");
@@ -84,10 +90,34 @@ bool x11_reachable(const Session &session)
 #endif
 }
 
+bool chosen_reachable(const Session &session)
+{
+    bool window_system = false;
+    std::string_view rest = session.chosen;
+    while (!rest.empty()) {
+        std::string_view entry = rest.substr(0, rest.find(';'));
+        rest.remove_prefix(std::min(entry.size() + 1, rest.size()));
+        // Qt skips empty names and empty arguments: "::xcb:x" is xcb.
+        entry.remove_prefix(std::min(entry.find_first_not_of(':'), entry.size()));
+        std::string name(entry.substr(0, entry.find(':')));
+        if (name.empty())
+            continue;
+        for (char &c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool x11 = name == "xcb";
+        if (!x11 && name != "wayland" && !name.starts_with("wayland-"))
+            return true;
+        if (x11 ? x11_reachable(session) : wayland_reachable(session))
+            return true;
+        window_system = true;
+    }
+    return !window_system;
+}
+
 Platform choose(const Session &session)
 {
-    if (session.chosen)
-        return Platform::chosen;
+    if (!session.chosen.empty())
+        return chosen_reachable(session) ? Platform::chosen : Platform::none;
     if (x11_reachable(session))
         return Platform::x11;
     if (wayland_reachable(session))

@@ -973,7 +973,7 @@ var VK = (function () {
             light(list[(at + 1) % list.length]);
             break;
         case "ArrowUp":
-            light(list[(at - 1 + list.length) % list.length]);
+            light(list[(at < 0 ? list.length - 1 : at - 1 + list.length) % list.length]);
             break;
         case "ArrowRight":
             if (lit && lit.sub)
@@ -1393,7 +1393,7 @@ var VK = (function () {
         });
         document.addEventListener("visibilitychange", () => {
             if (document.visibilityState === "hidden")
-                post(() => enter(() => Module._vk_save_record()));
+                call(() => Module._vk_save_record());
         });
         window.addEventListener("storage", (e) => {
             if (e.key === storage_key || e.key === null)

@@ -5,8 +5,8 @@
 // writes the file on the desktop.
 #include "records/safe_file.h"
 
-#include <emscripten.h>
 #include <cstdlib>
+#include <emscripten.h>
 #include <string>
 
 namespace {

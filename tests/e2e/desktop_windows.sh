@@ -7,11 +7,15 @@
 # dialog's OK; a minimised dialog chosen again comes back; the actions the
 # window manager offers (no minimise, maximise or close on a dialog; no
 # maximise or resize on the main window); the help window hidden by a click on
-# the main window reopens where it was.
+# the main window reopens where it was. Every window, a message box too, tells
+# its size as fixed (WM_NORMAL_HINTS), and a tiling window manager floats each
+# at that size, the splash all through its shrink, which ends before the main
+# window is mapped.
 #
-# Run under each window manager players use (E2E_WM: openbox, mutter, kwin),
-# and again with E2E_WM=none, where only what needs no window manager is
-# looked at. What a window manager cannot be made to honour is said by name.
+# Run under each window manager players use (E2E_WM: openbox, mutter, kwin,
+# i3, sway on its Xwayland), and again with E2E_WM=none, where only what needs
+# no window manager is looked at. What a window manager cannot be made to
+# honour is said by name.
 # shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -29,6 +33,8 @@ wm_limit() {
         echo "openbox offers close and minimise to every window: it reads the Motif decorations, never the functions" ;;
     "kwin dialog-minimise")
         echo "KWin offers minimise to every dialog that takes the keyboard: it never reads the Motif minimise function" ;;
+    "sway taskbar")
+        echo "sway has no task bar, and its Xwayland window manager keeps only the window states it knows" ;;
     esac
 }
 
@@ -42,12 +48,33 @@ limit_note() {
 }
 difficulty_re='^Valitse vaikeustaso 1-20$'
 
+# size_of ID: the window's size without any frame, "W H".
+size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'; }
+
+# expect_fixed_size ID NAME: the window tells the window manager that its
+# present size is fixed, minimum and maximum, and a tiling window manager
+# floats it at that size.
+expect_fixed_size() {
+    local w h hints
+    read -r w h < <(size_of "$1")
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+    if ! grep -q "program specified minimum size: $w by $h\$" <<<"$hints" ||
+        ! grep -q "program specified maximum size: $w by $h\$" <<<"$hints"; then
+        e2e_fail "$2: ${w}x$h, but its size hints are: $hints"
+    fi
+    e2e_note "$2: tells its size ${w}x$h as fixed"
+    if e2e_tiling; then
+        e2e_expect_floating "$1" "$2" "$w" "$h"
+    fi
+}
+
 # prop ID NAME: one property's value as xprop prints it after the "=".
 prop() { xprop -id "$1" "$2" | sed -n 's/^[^=]*= *//p'; }
 skips_taskbar() { prop "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 
 # expect_taskbar ID NAME shown|not-shown
 expect_taskbar() {
+    limit_note taskbar && return 0
     if skips_taskbar "$1"; then
         [ "$3" = not-shown ] || e2e_fail "$2 asks to be kept out of the task bar"
     else
@@ -71,6 +98,10 @@ expect_no_actions() {
     shift 3
     [ "$wm" = 1 ] || return 0
     actions=$(prop "$id" _NET_WM_ALLOWED_ACTIONS)
+    if [ -z "$actions" ] && e2e_tiling; then
+        e2e_note "not checked under $E2E_WM, the actions offered to $name: it tells none (_NET_WM_ALLOWED_ACTIONS)"
+        return 0
+    fi
     for action in "$@"; do
         case $action in
         MINIMIZE) limit_note "$kind-minimise" && continue ;;
@@ -91,6 +122,12 @@ client_at() {
 # outer_centre ID: the centre of the window with its frame, "X Y".
 outer_centre() {
     local x y w h l r t b extents
+    if e2e_tiling; then
+        # A tiling window manager need not tell its frames; its tree has them.
+        read -r x y w h < <(e2e_tree_frame "$1")
+        echo "$((x + w / 2)) $((y + h / 2))"
+        return 0
+    fi
     x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
     y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
     w=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
@@ -113,6 +150,9 @@ expect_centred() {
 
 e2e_start_game
 splash=$(e2e_wait_window '^$' 10)
+if e2e_tiling; then
+    e2e_watch_shrink "$splash" "$E2E_TMP/shrink"
+fi
 expect_taskbar "$splash" "splash" not-shown
 # Moving only, and no decoration from the window manager: the splash draws
 # its own frame, so it is 327 x 225 pixels (4815 x 3285 twips inside a
@@ -123,15 +163,31 @@ expect_motif "$splash" "splash" "0x3, 0x4, 0x0, 0x0, 0x0"
 extents=$(prop "$splash" _NET_FRAME_EXTENTS | tr -d ',')
 [ -z "$extents" ] || [ "$extents" = "0 0 0 0" ] ||
     e2e_fail "the window manager put a frame \"$extents\" around the splash"
+if e2e_tiling; then
+    # A tiling window manager need not tell its frames; its tree has them.
+    frame=$(e2e_tree_decoration "$splash")
+    [ "$frame" = 0 ] || e2e_fail "$E2E_WM put a frame $frame pixels high around the splash"
+fi
 size=$(xwininfo -id "$splash" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 327x225 ] || e2e_fail "the splash is $size, not 327x225"
 e2e_note "the splash: no frame from the window manager, $size"
+expect_fixed_size "$splash" "splash"
 main=$(e2e_wait_window '^Vinkerpo 1\.3' 15)
+if e2e_tiling; then
+    # The watch ends once the splash is gone; the main window is mapped after that.
+    e2e_wait_watch
+    e2e_expect_shrank "$E2E_TMP/shrink" "splash" 327 225
+fi
 sleep 0.5
 expect_taskbar "$main" "main window" shown
+expect_fixed_size "$main" "main window"
 # Move, resize (the window keeps its size itself), minimise and close; no maximise.
 expect_motif "$main" "main window" "0x3, 0x2e, 0x3e, 0x0, 0x0"
-if [ "$wm" = 1 ]; then
+if e2e_tiling; then
+    # A tiling window manager need not tell its frames (_NET_FRAME_EXTENTS).
+    main_top=$(e2e_tree_decoration "$main")
+    [ "$main_top" -gt 1 ] || e2e_fail "the main window has no title bar"
+elif [ "$wm" = 1 ]; then
     read -r _ _ main_top _ < <(prop "$main" _NET_FRAME_EXTENTS | tr -d ',')
     [ "$main_top" -gt 1 ] || e2e_fail "the main window has no title bar"
 fi
@@ -158,6 +214,7 @@ sleep 1.5
     e2e_fail "the difficulty window opened with the mouse went away by itself"
 e2e_note "the difficulty window opened with the mouse stays open"
 expect_taskbar "$dialog" "difficulty window" shown
+expect_fixed_size "$dialog" "difficulty window"
 # Move and resize only: no minimise, maximise or close.
 expect_motif "$dialog" "difficulty window" "0x1, 0x6, 0x0, 0x0, 0x0"
 expect_centred "$dialog" "difficulty window"
@@ -174,6 +231,7 @@ sleep 0.3
 e2e_press Down Down Return
 turbo=$(e2e_wait_window '^Turbo$' 5)
 expect_taskbar "$turbo" "turbo window" shown
+expect_fixed_size "$turbo" "turbo window"
 expect_motif "$turbo" "turbo window" "0x1, 0x6, 0x0, 0x0, 0x0"
 expect_no_actions "$turbo" "turbo window" dialog MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE
 e2e_key "$turbo" KP_Enter
@@ -184,6 +242,7 @@ sleep 0.3
 e2e_press Return
 help=$(e2e_wait_window '^Ohje$' 5)
 expect_taskbar "$help" "help window" not-shown
+expect_fixed_size "$help" "help window"
 expect_motif "$help" "help window" "0x1, 0x6, 0x0, 0x0, 0x0"
 expect_no_actions "$help" "help window" dialog MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE
 # A click on the main window (below the help window, which lies over its
@@ -237,6 +296,15 @@ elif [ "$wm" = 1 ]; then
     e2e_key "$dialog" Return
     e2e_wait_gone "$difficulty_re" 5
 fi
+
+# A message box, the About box.
+e2e_key "$main" alt+o
+sleep 0.3
+e2e_press Down Return
+box=$(e2e_wait_window '^Vinkerpo$' 5)
+expect_fixed_size "$box" "message box"
+e2e_key "$box" Return
+e2e_wait_gone '^Vinkerpo$' 5
 
 e2e_quit_with_f7 "$main"
 echo "PASS"

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Ends from outside write the record as closing the window does: a SIGTERM
 # while the game-over box, the record reset question or the About box waits,
-# the main window destroyed by another client (xdotool windowclose), and the
-# X server going away. The file holds Ennätys=0042 at the start, so a write
+# the window manager's close on the main window, the main window destroyed by
+# another client (xdotool windowclose), and the X server going away. The file holds Ennätys=0042 at the start, so a write
 # shows as Ennätys=42.
 # shellcheck disable=SC2119 # the game is started without arguments
 set -euo pipefail
@@ -50,6 +50,12 @@ e2e_press Down Return
 e2e_wait_window '^Vinkerpo$' 5 >/dev/null
 kill -s TERM "$E2E_GAME_PID"
 written "SIGTERM with the About box open" 0
+
+# The window manager's close on the main window: openbox's Alt+F4 asks the window to close
+# (WM_DELETE_WINDOW), as its close button does.
+start
+e2e_key "$main" alt+F4
+written "main window closed by the window manager" 0
 
 # Another client destroys the main window during a game.
 start

@@ -7,9 +7,14 @@
 #
 # E2E_WM chooses the window manager: openbox (the default), mutter (GNOME's)
 # or kwin (KDE's), the last two each under a session bus of their own that
-# the game shares, as on their desktops; none for a desktop without any
+# the game shares, as on their desktops; i3 or sway, the tiling ones (sway
+# headless, the game on its Xwayland); none for a desktop without any
 # (E2E_NO_WM=1 says the same). E2E_NO_BUS=1 starts the game without a
 # session bus address, as a plain X session does.
+#
+# sway refuses to run as root: a test run by root runs sway and the game as
+# the user nobody (E2E_AS_USER), in folders that user owns, on a copy of the
+# program that user can read.
 #
 # Usage at the top of a test:
 #   set -euo pipefail
@@ -60,10 +65,25 @@ e2e_prepare() {
     E2E_BUS_PID=
     E2E_GAME_PID=
     E2E_GAME_WRAPPER=
+    E2E_AS_USER=()
+    E2E_HELPER_PIDS=() # anything else a test starts, ended before the game
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
     export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config
     export XDG_RUNTIME_DIR=$E2E_TMP/runtime
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# e2e_as_unprivileged: when run by root, the compositor and the game are run as
+# the user nobody from here on: the private folders become that user's, and
+# the program a copy that user can read wherever the build lies.
+e2e_as_unprivileged() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    command -v setpriv >/dev/null 2>&1 || e2e_fail "setpriv is not installed"
+    E2E_AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 711 "$E2E_TMP"
+    install -m 755 "$E2E_BIN" "$E2E_TMP/vinkerpo"
+    E2E_BIN=$E2E_TMP/vinkerpo
+    chown -R 65534:65534 "$E2E_WORK" "$E2E_TMP/home" "$XDG_RUNTIME_DIR"
 }
 
 e2e_init() {
@@ -79,8 +99,10 @@ e2e_init() {
     openbox) wm_tool=openbox ;;
     mutter) wm_tool=mutter ;;
     kwin) wm_tool=kwin_x11 ;;
+    i3) wm_tool=i3 ;;
+    sway) wm_tool=sway ;;
     none) wm_tool=Xvfb ;;
-    *) e2e_fail "E2E_WM=$E2E_WM: not openbox, mutter, kwin or none" ;;
+    *) e2e_fail "E2E_WM=$E2E_WM: not openbox, mutter, kwin, i3, sway or none" ;;
     esac
     for tool in "$wm_tool" xdotool import convert compare xprop; do
         command -v "$tool" >/dev/null 2>&1 || e2e_fail "$tool is not installed"
@@ -91,7 +113,70 @@ e2e_init() {
     # The game must reach the X server, whatever the test runner chose.
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
-    e2e_start_x
+    if [ "$E2E_WM" = sway ]; then
+        e2e_start_sway xwayland
+    else
+        e2e_start_x
+    fi
+}
+
+# e2e_start_sway xwayland|native: sway on a headless output of 1024 x 768 as
+# the unprivileged user, with its Xwayland (DISPLAY is then that X server,
+# which root may reach too) or without any X server. Exports WAYLAND_DISPLAY
+# and SWAYSOCK; E2E_WM_PID is sway.
+e2e_start_sway() {
+    local mode=$1 tool _ ready=$XDG_RUNTIME_DIR/sway.ready
+    for tool in sway swaymsg jq; do
+        command -v "$tool" >/dev/null 2>&1 || e2e_fail "$tool is not installed"
+    done
+    if [ "$mode" = xwayland ]; then
+        command -v Xwayland >/dev/null 2>&1 || e2e_fail "Xwayland is not installed"
+        command -v xhost >/dev/null 2>&1 || e2e_fail "xhost is not installed"
+        # The folder of the X servers' sockets, as an X server run by root makes
+        # it: Xwayland run by another user would make it its own.
+        if [ "$(id -u)" -eq 0 ] && [ ! -d /tmp/.X11-unix ]; then
+            mkdir -m 1777 /tmp/.X11-unix
+        fi
+    fi
+    e2e_as_unprivileged
+    {
+        echo "output HEADLESS-1 resolution 1024x768"
+        if [ "$mode" = xwayland ]; then echo "xwayland enable"; else echo "xwayland disable"; fi
+        # Written once sway takes clients, with the names of its displays.
+        # shellcheck disable=SC2016 # expanded by sway's shell
+        echo "exec sh -c 'echo \"\$WAYLAND_DISPLAY \${DISPLAY:-}\" >$ready.part && mv $ready.part $ready'"
+    } >"$E2E_TMP/sway.config"
+    chmod 644 "$E2E_TMP/sway.config"
+    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK XAUTHORITY
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${E2E_AS_USER[@]}" sway -c "$E2E_TMP/sway.config" >"$E2E_TMP/wm.log" 2>&1 &
+    E2E_WM_PID=$!
+    for _ in $(seq 200); do
+        [ -s "$ready" ] && break
+        kill -0 "$E2E_WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -s "$ready" ] || { cat "$E2E_TMP/wm.log" >&2; e2e_fail "sway did not start"; }
+    read -r WAYLAND_DISPLAY DISPLAY <"$ready"
+    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n 1)
+    export WAYLAND_DISPLAY SWAYSOCK
+    [ -n "$SWAYSOCK" ] || e2e_fail "sway made no IPC socket"
+    if [ "$mode" = native ]; then
+        unset DISPLAY
+        e2e_note "sway on $WAYLAND_DISPLAY without an X server"
+        return 0
+    fi
+    export DISPLAY
+    # Xwayland lets only its own user in. The first client starts it.
+    "${E2E_AS_USER[@]}" xhost +si:localuser:"$(id -un)" >/dev/null ||
+        { cat "$E2E_TMP/wm.log" >&2; e2e_fail "sway's Xwayland on $DISPLAY did not start"; }
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        { cat "$E2E_TMP/wm.log" >&2; e2e_fail "sway manages no X windows"; }
+    e2e_note "sway on $WAYLAND_DISPLAY, its Xwayland on $DISPLAY"
 }
 
 # e2e_expect_written NAME STATUS EXPECTED FILE: the game has ended with STATUS, and FILE holds
@@ -121,6 +206,10 @@ e2e_stop_pid() {
 e2e_cleanup() {
     local rc=$?
     set +e
+    local helper
+    for helper in "${E2E_HELPER_PIDS[@]}"; do
+        e2e_stop_pid "$helper"
+    done
     e2e_stop_pid "$E2E_GAME_PID"
     e2e_stop_pid "$E2E_GAME_WRAPPER"
     e2e_stop_pid "$E2E_WM_PID"
@@ -151,6 +240,12 @@ e2e_start_x() {
         ;;
     openbox)
         openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+        E2E_WM_PID=$!
+        ;;
+    i3)
+        # Without a bar: a bar is a program of its own, and nothing here needs it.
+        printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$E2E_TMP/i3.config"
+        i3 -c "$E2E_TMP/i3.config" >"$E2E_TMP/wm.log" 2>&1 &
         E2E_WM_PID=$!
         ;;
     mutter | kwin)
@@ -190,6 +285,114 @@ e2e_start_x() {
     e2e_note "X server on $DISPLAY with $E2E_WM"
 }
 
+# e2e_tiling: whether E2E_WM tiles the windows it does not float (i3, sway).
+e2e_tiling() { [ "$E2E_WM" = i3 ] || [ "$E2E_WM" = sway ]; }
+
+# e2e_tree_windows: the windows in the tiling window manager's tree, one a line:
+# the X window id (0 for a Wayland one), 1 if it floats or 0 if it is tiled,
+# the width and height it is given, where it is with the window manager's
+# title bar and borders ("X Y W H"), and its title.
+e2e_tree_windows() {
+    local msg=i3-msg
+    [ "$E2E_WM" = sway ] && msg=swaymsg
+    "$msg" -t get_tree | jq -r '.. | objects
+        | select((.type == "con" or .type == "floating_con") and (.window != null or .pid != null))
+        | "\(.window // 0) \(if .type == "floating_con" or ((.floating // "") | test("_on$"))
+            then 1 else 0 end) \(.window_rect.width) \(.window_rect.height) \(.rect.x) \(.rect.y)"
+            + " \(.rect.width) \(.rect.height) \(.name // "")"'
+}
+
+# e2e_tree_window ID|title:REGEX: the line of e2e_tree_windows for the X
+# window ID, or for the first window whose whole title matches REGEX.
+e2e_tree_window() {
+    local line
+    # Whole lines: a title may end in blanks.
+    while IFS= read -r line; do
+        if [[ "$1" == title:* ]]; then
+            [[ "${line#* * * * * * * * }" =~ ^${1#title:}$ ]] || continue
+        elif [ "${line%% *}" != "$1" ]; then
+            continue
+        fi
+        echo "$line"
+        return 0
+    done < <(e2e_tree_windows)
+}
+
+# e2e_tree_frame ID|title:REGEX: where the tiling window manager has put the
+# window with its title bar and borders, "X Y W H".
+e2e_tree_frame() { e2e_tree_window "$1" | cut -d' ' -f5-8; }
+
+# e2e_tree_decoration ID|title:REGEX: how many pixels higher the window is with
+# the title bar and borders the tiling window manager gives it (0: none).
+e2e_tree_decoration() {
+    local _ h oh
+    read -r _ _ _ h _ _ _ oh _ < <(e2e_tree_window "$1")
+    echo $((oh - h))
+}
+
+# e2e_expect_floating ID|title:REGEX NAME W H: the tiling window manager
+# floats the window at its own size, W x H, within 5 s (it may take a moment
+# to take the window on); a tiled window, or one of another size, fails.
+e2e_expect_floating() {
+    local line floating w h _
+    for _ in $(seq 50); do
+        line=$(e2e_tree_window "$1")
+        [ -n "$line" ] && [ "$(cut -d' ' -f2-4 <<<"$line")" = "1 $3 $4" ] && break
+        sleep 0.1
+    done
+    if [ -z "$line" ]; then
+        e2e_tree_windows >&2
+        e2e_fail "$2: not in $E2E_WM's tree"
+    fi
+    read -r _ floating w h _ <<<"$line"
+    [ "$floating" = 1 ] || e2e_fail "$2: $E2E_WM tiles it at ${w}x$h"
+    [ "${w}x$h" = "$3x$4" ] || e2e_fail "$2: floats at ${w}x$h, not at its own size $3x$4"
+    e2e_note "$2: floats at its own size, $3x$4"
+}
+
+# e2e_watch_shrink ID|title:REGEX FILE: in the background, the window's line
+# of e2e_tree_windows as often as the tree can be read, appended to FILE,
+# until the window is gone from the tree. E2E_WATCH_PID is the watcher.
+e2e_watch_shrink() {
+    (
+        while line=$(e2e_tree_window "$1") && [ -n "$line" ]; do
+            echo "$line"
+        done
+    ) >"$2" 2>/dev/null &
+    E2E_WATCH_PID=$!
+    E2E_HELPER_PIDS+=("$E2E_WATCH_PID")
+}
+
+# e2e_wait_watch [SECONDS]: waits until the watch of e2e_watch_shrink has
+# ended (at most SECONDS, default 10).
+e2e_wait_watch() {
+    local _
+    for _ in $(seq $((${1:-10} * 20))); do
+        kill -0 "$E2E_WATCH_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    ! kill -0 "$E2E_WATCH_PID" 2>/dev/null || e2e_fail "the window watched is still there after ${1:-10} s"
+    wait "$E2E_WATCH_PID" 2>/dev/null || true
+}
+
+# e2e_expect_shrank FILE NAME W H: the lines e2e_watch_shrink wrote show the
+# window floating all along, W wide, never higher than H and never higher
+# than before, and lower than H at the end.
+e2e_expect_shrank() {
+    local previous=$4 floating w h last=$4 n=0 _
+    while read -r _ floating w h _; do
+        n=$((n + 1))
+        [ "$floating" = 1 ] || e2e_fail "$2: $E2E_WM tiles it at ${w}x$h as it shrinks"
+        if [ "$w" != "$3" ] || [ "$h" -gt "$previous" ]; then
+            e2e_fail "$2: ${w}x$h after a height of $previous as it shrinks"
+        fi
+        previous=$h last=$h
+    done <"$1"
+    [ "$n" -gt 0 ] || e2e_fail "$2: never seen in $E2E_WM's tree"
+    [ "$last" -lt "$4" ] || e2e_fail "$2: never seen lower than $3x$4 in $n looks"
+    e2e_note "$2: floated in all $n looks as it shrank, from $3x$4 to $3x$last"
+}
+
 # e2e_start_game [ARGS...]: starts the game in the working directory, bounded
 # by timeout. E2E_GAME_PID is the game itself (the pid its windows carry).
 e2e_start_game() {
@@ -202,7 +405,7 @@ e2e_start_game() {
         fi
         # shellcheck disable=SC2016 # expanded by the inner shell
         exec timeout -k 2 "${E2E_GAME_SECONDS:-55}" \
-            bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$E2E_BIN" "$@"
+            bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "${E2E_AS_USER[@]}" "$E2E_BIN" "$@"
     ) >"$E2E_TMP/game.log" 2>&1 &
     E2E_GAME_WRAPPER=$!
     for _ in $(seq 100); do

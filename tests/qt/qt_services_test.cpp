@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -33,6 +34,8 @@ struct SeenBox {
     QString default_button;
     bool modal = false;
     bool timers_held = false;
+    // Its size, and the smallest and largest the window system was told.
+    QSize size, minimum, maximum;
 };
 
 // Waits for the modal box, notes what it shows and lets `answer` press something.
@@ -55,6 +58,11 @@ void when_box_opens(SeenBox &seen, const std::function<void(QMessageBox *)> &ans
         seen.default_button = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.modal = box->isModal();
         seen.timers_held = QtTimer::held();
+        seen.size = box->size();
+        if (QWindow *window = box->windowHandle()) {
+            seen.minimum = window->minimumSize();
+            seen.maximum = window->maximumSize();
+        }
         answer(box);
     });
     poll->start();
@@ -245,6 +253,10 @@ void tst_QtServices::message_box()
     QCOMPARE(seen.icon, stop_icon ? QMessageBox::Critical : QMessageBox::NoIcon);
     QVERIFY(seen.modal);
     QVERIFY(seen.timers_held);
+    // A fixed size, which a tiling window manager floats the box at.
+    QVERIFY(!seen.size.isEmpty());
+    QCOMPARE(seen.minimum, seen.size);
+    QCOMPARE(seen.maximum, seen.size);
     QVERIFY(!QtTimer::held());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }

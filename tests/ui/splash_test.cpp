@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -60,6 +61,10 @@ private slots:
         const int outer = windows->splash_window_adapter().height();
         QCOMPARE(outer, (219 + 2 * b) * 15);
         QCOMPARE(splash->frameGeometry(), splash->geometry());
+        // Its size is fixed, so that a tiling window manager floats it at that size.
+        QVERIFY(splash->windowHandle());
+        QCOMPARE(splash->windowHandle()->minimumSize(), splash->size());
+        QCOMPARE(splash->windowHandle()->maximumSize(), splash->size());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(std::abs(splash->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(std::abs(splash->geometry().center().y() - screen.center().y()) <= 1);
@@ -191,14 +196,15 @@ private slots:
     }
 
     // The real run: the splash waits at full size for 80 ticks, then shrinks from the bottom
-    // with its top edge fixed, and tick 106, the one that finds it low enough, destroys it and
-    // shows the main window.
+    // with its top edge fixed, each height fixed in turn, and tick 106, the one that finds it low
+    // enough, destroys it and shows the main window.
     void real_run()
     {
         struct Sample {
             int ticks;
             QRect geometry;
             bool main_visible;
+            QSize minimum, maximum; // as the window system was told
         };
         std::vector<Sample> samples;
         ui::SplashWindow *splash = start();
@@ -207,8 +213,10 @@ private slots:
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *w = windows->splash_window_adapter().widget();
+            QWindow *window = w ? w->windowHandle() : nullptr;
             samples.push_back({ windows->forms().splash.splash_laskuri, w ? w->geometry() : QRect(),
-                windows->main_window()->isVisible() });
+                windows->main_window()->isVisible(), window ? window->minimumSize() : QSize(),
+                window ? window->maximumSize() : QSize() });
         });
         watch.start(2);
         QTRY_VERIFY_WITH_TIMEOUT(windows->main_window()->isVisible(), 15000);
@@ -234,6 +242,8 @@ private slots:
             QCOMPARE(s.geometry.top(), first.top());
             QCOMPARE(s.geometry.width(), first.width());
             QVERIFY(s.geometry.height() <= previous);
+            QCOMPARE(s.minimum, s.geometry.size());
+            QCOMPARE(s.maximum, s.geometry.size());
             if (s.ticks <= 80)
                 QCOMPARE(s.geometry.height(), full);
             shrank = shrank || s.geometry.height() < full;
