@@ -110,11 +110,14 @@ function installDriver() {
     };
     d.press = press;
     // Space, and the turn timing for the new speed: a turn planned at 50 ms would come too late.
+    // The canvas is the latest at 50 ms, so the next turn is planned at once: a frame later the
+    // worm may be past it.
     d.turbo = () => {
         clearTimeout(d.pending);
         d.pending = null;
         d.interval = 1;
         press(' ');
+        look();
     };
     window.__vkDriver = d;
 }
@@ -181,8 +184,12 @@ async function play(browser, base) {
     });
     await page.waitForTimeout(300);
     const paused = await window_('paused');
+    const crash = await page.evaluate(() => {
+        const d = window.__vkDriver;
+        return d.crashed ? { turns: d.turns.slice(-6), box: document.querySelector('.vk-msgbox-text')?.textContent } : null;
+    });
     await context.close();
-    return { normal, turbo, paused, normalLatency, turboLatency, faults };
+    return { normal, turbo, paused, normalLatency, turboLatency, faults, crash };
 }
 
 async function main() {
@@ -219,8 +226,15 @@ async function main() {
         console.log(`\nNavigation to the main window, ${starts} fresh starts: ${stats(nav.times)} ms; `
             + `on the splash's tick ${[...new Set(nav.ticks)].join(', ')} (aim: 106).`);
 
-        const r = await play(browser, server.url);
-        console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows.`);
+        // A driver that loses the worm on a busy machine (a turn's timer late by more than the
+        // margin) ends the game; the run is tried again, three times at most.
+        let r;
+        let tries = 0;
+        do
+            r = await play(browser, server.url);
+        while (++tries < 3 && (r.normal.crashed || r.turbo.crashed));
+        console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows`
+            + `${tries > 1 ? ` (run ${tries} of 3: the worm crashed in the earlier ones)` : ''}.`);
         console.log('CPU: the renderer\'s main thread (DevTools Performance.getMetrics), % of one core.');
         console.log('mode     ticks/s   frames/s  paints/s  TaskDuration %  ScriptDuration %  crashed');
         for (const w of [r.normal, r.turbo, r.paused])
@@ -232,6 +246,9 @@ async function main() {
         console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
         console.log(`Key to canvas pixel, a turn's key to the first frame whose canvas shows it, ms: `
             + `at 50 ms ${stats(r.normalLatency)}; in turbo ${stats(r.turboLatency)}.`);
+        if (r.crash)
+            console.log(`\nThe driver lost the worm: its last turns (way, row, column, tick) ${JSON.stringify(r.crash.turns)}; `
+                + `the box: ${JSON.stringify(r.crash.box)}`);
         if (r.faults.length)
             console.log(`\nThe page went wrong: ${r.faults.join('; ')}`);
     } finally {
