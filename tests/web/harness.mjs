@@ -310,15 +310,12 @@ async function standing(page) {
 // own movement-tick counter. Returns with the game paused right after the food was eaten
 // (the score moved on), the worm's direction, the food's cell, and the movement timer's count
 // at the game's start. A crash starts another game, three at most.
-export async function eatFood(page, { start = true } = {}) {
+export async function eatFood(page) {
     for (let game = 1; game <= 3; game++) {
         const begun = (await counters(page)).ticks.Timer1;
-        if (start) {
-            await page.keyboard.press('Control');
-            await page.waitForFunction(() => !window.__vkVisible(
-                document.querySelector('#Form1 [data-control="Label6"]')), null, long);
-        }
-        start = true;
+        await page.keyboard.press('Control');
+        await page.waitForFunction(() => !window.__vkVisible(
+            document.querySelector('#Form1 [data-control="Label6"]')), null, long);
         await page.keyboard.press('p');
         if (!(await standing(page)))
             await page.keyboard.press('p');

@@ -41,13 +41,13 @@ function desktopGrab(out, args) {
     return readPng(fs.readFileSync(out));
 }
 
-// The board cells whose centre is food blue and that no label covers.
-function foods(image) {
+// The board cells whose centre is food blue and that the instructions, when shown, do not cover.
+function foods(image, shown) {
     const found = [];
     for (let n = 41; n <= 1400; n++) {
         const x = vk.colOf(n) * 8 + 4;
         const y = vk.rowOf(n) * 8 + 4;
-        if (image.rgb(x, y) === 0x0000ff && !inside(labels.Label6, x, y))
+        if (image.rgb(x, y) === 0x0000ff && !(shown.includes('Label6') && inside(labels.Label6, x, y)))
             found.push(n);
     }
     return found;
@@ -83,7 +83,7 @@ function compare(desktop, web, shown) {
     assert.deepEqual([web.width, web.height], [desktop.width, desktop.height],
         'the client area is the desktop\'s size');
     assert.deepEqual([web.width, web.height], [321, 336]);
-    const food = [...new Set([...foods(desktop), ...foods(web)])];
+    const food = [...new Set([...foods(desktop, shown), ...foods(web, shown)])];
     assert.ok(food.length <= 2, `one food on each board: ${food}`);
     const masked = (x, y) => food.some((n) => {
         const [cx, cy] = [vk.colOf(n) * 8, vk.rowOf(n) * 8];
