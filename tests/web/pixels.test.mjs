@@ -133,10 +133,11 @@ test('the main window after the splash looks as on the desktop', async (t) => {
     vk.expectClean(faults);
 });
 
-// The worm of a fresh game after ten ticks left from cell 700: cells 706 to 710, the next one
-// still black; a food in its way would have made it longer.
-const tenTicks = (image) => [706, 707, 708, 709, 710, 711].map(
-    (n) => image.rgb(vk.colOf(n) * 8 + 4, vk.rowOf(n) * 8 + 4) === 0xff0000).join() === 'true,true,true,true,true,false';
+// The worm of a fresh game after ten ticks left from cell 700: cells 706 to 710, the cells on
+// either side black. A food in its way makes it longer: that game is played again.
+const tenTicks = (image) => [705, 706, 707, 708, 709, 710, 711].map(
+    (n) => image.rgb(vk.colOf(n) * 8 + 4, vk.rowOf(n) * 8 + 4) === 0xff0000).join()
+    === 'false,true,true,true,true,true,false';
 
 test('a paused game looks as on the desktop: the worm, the board under the instructions', async (t) => {
     let desktop;
