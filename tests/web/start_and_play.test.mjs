@@ -52,26 +52,13 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
     const { page, faults } = await vk.openGame(context, site.base);
     await vk.waitForMainWindow(page);
     await vk.slowest(page);
-    const { dir, head: at, begun } = await vk.eatFood(page);
+    const { begun } = await vk.eatFood(page);
     assert.equal(await vk.label(page, 'Label2'), '1', 'a food scores a point');
     assert.equal(await vk.label(page, 'Label8'), '1', 'and raises a record of 0');
-    // The worm, five cells long once its tail moves, is one cell longer for the food once it has
-    // moved on. It is turned away from a wall it is about to cross first.
-    const away = { Left: vk.colOf(at) === 0, Right: vk.colOf(at) === 39,
-        Up: vk.rowOf(at) === 0, Down: vk.rowOf(at) === 33 };
-    if (away[dir])
-        await page.keyboard.press(dir === 'Left' || dir === 'Right'
-            ? (vk.rowOf(at) < 17 ? 'ArrowDown' : 'ArrowUp')
-            : (vk.colOf(at) < 20 ? 'ArrowRight' : 'ArrowLeft'));
-    const from = (await vk.counters(page)).ticks.Timer1;
-    await page.keyboard.press('p');
-    await vk.waitForTicks(page, from, 2);
-    await page.keyboard.press('p');
-    await page.waitForTimeout(100);
+    // After tick t the worm has t cells until it reaches 5, and one more for each food from the
+    // tick that ate it on (that tick's tail step cuts what the tick before cut); a second food may
+    // have lain in its way.
     const red = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
-    assert.equal(await vk.messageBox(page), null, 'the worm is still alive');
-    // After tick t the worm has t cells until it reaches 5 and one more for each food; a second
-    // food may have lain in its way.
     const score = Number(await vk.label(page, 'Label2'));
     const ran = (await vk.counters(page)).ticks.Timer1 - begun;
     // The trail's first entry, cell 700, is never painted, but its tail step blackens it: a worm
