@@ -1245,8 +1245,23 @@ var VK = (function () {
 
     let audio = null;
     let acted = false;
+    // The sound output is opened at the player's first key or click: a page may make sound
+    // only from then on, and opening it can take the browser a while, which the first beep in
+    // the middle of a game (in turbo, a thousand ticks a second) should not wait for.
+    function open_audio(e) {
+        if (!e.isTrusted)
+            return;
+        acted = true;
+        if (audio || typeof AudioContext === "undefined")
+            return;
+        try {
+            audio = new AudioContext();
+        } catch (e) {
+            audio = null;
+        }
+    }
+
     function beep() {
-        // A page may make sound only once the player has done something on it.
         const may = navigator.userActivation ? navigator.userActivation.hasBeenActive : acted;
         if (!may || typeof AudioContext === "undefined")
             return;
@@ -1372,9 +1387,13 @@ var VK = (function () {
         document.addEventListener("keyup", on_key_up, true);
         document.addEventListener("pointerdown", on_pointer, true);
         document.addEventListener("pointerup", on_pointer, true);
-        document.addEventListener("pointerdown", () => {
-            acted = true;
-        }, { once: true });
+        // The game's windows have no context menu of the browser's.
+        document.addEventListener("contextmenu", (e) => {
+            if (e.target.closest && e.target.closest(".vk-window, .vk-modal"))
+                e.preventDefault();
+        });
+        document.addEventListener("pointerdown", open_audio);
+        document.addEventListener("keydown", open_audio);
         window.addEventListener("pagehide", () => {
             if (ended)
                 return;
