@@ -35,7 +35,6 @@ function installDriver() {
     const names = { ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
         Control: 'ControlLeft', ' ': 'Space', p: 'KeyP' };
     const canvas = document.querySelector('#Form1 canvas#Shape1');
-    const context = canvas.getContext('2d', { willReadFrequently: true });
     const press = (key) => {
         const target = document.activeElement || document.body;
         for (const type of ['keydown', 'keyup']) {
@@ -50,19 +49,27 @@ function installDriver() {
             target.dispatchEvent(e);
         }
     };
+    // The board cut down to one pixel a cell, each the centre of its cell (nearest-neighbour
+    // scaling by 8 samples 8i + 4): a small read, so that the driver costs the page little.
+    const small = document.createElement('canvas');
+    small.width = 40;
+    small.height = 34;
+    const smallContext = small.getContext('2d', { willReadFrequently: true });
+    smallContext.imageSmoothingEnabled = false;
     const worm = () => {
-        const data = context.getImageData(0, 0, 320, 272).data;
+        smallContext.drawImage(canvas, 0, 0, 320, 272, 0, 0, 40, 34);
+        const data = smallContext.getImageData(0, 0, 40, 34).data;
         const cells = [];
         for (let row = 0; row < 34; row++)
             for (let col = 0; col < 40; col++) {
-                const i = ((row * 8 + 4) * 320 + col * 8 + 4) * 4;
+                const i = (row * 40 + col) * 4;
                 if (data[i] === 255 && data[i + 1] === 0 && data[i + 2] === 0)
                     cells.push([row, col]);
             }
         return cells;
     };
     const along = { Left: ([, c]) => -c, Right: ([, c]) => c, Up: ([r]) => -r, Down: ([r]) => r };
-    const d = { dir: 'Left', interval: 50, pending: null, turning: null, latencies: [], on: false, crashed: false, turns: [] };
+    const d = { dir: 'Left', interval: 50, pending: null, turning: null, latencies: [], on: false, crashed: false, turns: [], reading: false };
     // The canvas is read right after the frame, once every animation callback of it has run,
     // the page's paint among them, whichever was asked for first.
     const after = new MessageChannel();
@@ -72,6 +79,11 @@ function installDriver() {
         requestAnimationFrame(frame);
     };
     const look = () => {
+        if (d.reading) {
+            // Its own share: the reads alone, on a paused game.
+            worm();
+            return;
+        }
         if (d.on && !d.crashed) {
             if (document.querySelector('.vk-msgbox'))
                 d.crashed = true;
@@ -184,12 +196,14 @@ async function play(browser, base) {
     });
     await page.waitForTimeout(300);
     const paused = await window_('paused');
+    await page.evaluate(() => { window.__vkDriver.reading = true; });
+    const reading = await window_('reads');
     const crash = await page.evaluate(() => {
         const d = window.__vkDriver;
         return d.crashed ? { turns: d.turns.slice(-6), box: document.querySelector('.vk-msgbox-text')?.textContent } : null;
     });
     await context.close();
-    return { normal, turbo, paused, normalLatency, turboLatency, faults, crash };
+    return { normal, turbo, paused, reading, normalLatency, turboLatency, faults, crash };
 }
 
 async function main() {
@@ -236,13 +250,17 @@ async function main() {
         console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows`
             + `${tries > 1 ? ` (run ${tries} of 3: the worm crashed in the earlier ones)` : ''}.`);
         console.log('CPU: the renderer\'s main thread (DevTools Performance.getMetrics), % of one core.');
+        console.log('"paused": the game paused, the driver idle; "reads": paused, the driver reading the canvas.');
         console.log('mode     ticks/s   frames/s  paints/s  TaskDuration %  ScriptDuration %  crashed');
-        for (const w of [r.normal, r.turbo, r.paused])
+        for (const w of [r.normal, r.turbo, r.paused, r.reading])
             console.log(`${w.name.padEnd(8)} ${w.ticks.toFixed(1).padStart(8)} ${w.frames.toFixed(1).padStart(9)} ${w.paints.toFixed(1).padStart(9)} `
                 + `${w.task.toFixed(2).padStart(15)} ${w.script.toFixed(2).padStart(17)}  ${w.crashed ? 'yes' : 'no'}`);
-        console.log(`\nTurbo beside play at 50 ms: ${(r.turbo.task / r.normal.task).toFixed(2)} times the renderer's CPU `
-            + `(aim: at most 2); less the paused page's ${r.paused.task.toFixed(2)} % (the driver's frames and the page at rest): `
-            + `${((r.turbo.task - r.paused.task) / Math.max(0.01, r.normal.task - r.paused.task)).toFixed(2)} times.`);
+        const share = r.reading.task - r.paused.task;
+        console.log(`\nThe driver's own share: its canvas reads after every frame on the paused game, `
+            + `${r.reading.task.toFixed(2)} % against ${r.paused.task.toFixed(2)} % without them: ${share.toFixed(2)} %.`);
+        console.log(`Turbo beside play at 50 ms: ${(r.turbo.task / r.normal.task).toFixed(2)} times the renderer's CPU `
+            + `(${r.turbo.task.toFixed(2)} % against ${r.normal.task.toFixed(2)} %; aim: at most 2); less the driver's share `
+            + `${((r.turbo.task - share) / Math.max(0.01, r.normal.task - share)).toFixed(2)} times.`);
         console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
         console.log(`Key to canvas pixel, a turn's key to the first frame whose canvas shows it, ms: `
             + `at 50 ms ${stats(r.normalLatency)}; in turbo ${stats(r.turboLatency)}.`);
