@@ -52,20 +52,25 @@ test('a game raises the record, and "Lopetus" writes it', async (t) => {
     vk.expectClean(faults);
 });
 
-test('leaving the page writes the record', async (t) => {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await game(context);
-    await vk.slowest(page);
-    await vk.eatFood(page);
-    assert.equal(await vk.storedRecord(page) ?? vk.iniText(0), vk.iniText(0),
-        'nothing higher written before the end');
-    await page.goto('about:blank');
-    const other = await context.newPage();
-    await other.goto(`${site.base}no-such-page-${Date.now()}`).catch(() => {});
-    assert.equal(await vk.storedRecord(other), vk.iniText(1), 'pagehide wrote the record');
-    vk.expectClean(faults);
-});
+for (const [how, leave] of [
+    ['going to another page', (page) => page.goto('about:blank')],
+    ['closing the tab', (page) => page.close({ runBeforeUnload: true })],
+]) {
+    test(`leaving the page writes the record: ${how}`, async (t) => {
+        const context = await site.context();
+        t.after(() => context.close());
+        const { page, faults } = await game(context);
+        await vk.slowest(page);
+        await vk.eatFood(page);
+        assert.equal(await vk.storedRecord(page) ?? vk.iniText(0), vk.iniText(0),
+            'nothing higher written before the end');
+        await leave(page);
+        const other = await context.newPage();
+        await other.goto(`${site.base}no-such-page-${Date.now()}`).catch(() => {});
+        assert.equal(await vk.storedRecord(other), vk.iniText(1), 'pagehide wrote the record');
+        vk.expectClean(faults);
+    });
+}
 
 test('a second tab never lowers the record, and hears of a higher one', async (t) => {
     const context = await site.context();

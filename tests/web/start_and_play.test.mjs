@@ -43,6 +43,18 @@ test('the splash gives way to the main window on its tick 106', async () => {
     const icon = await page.evaluate(() => document.querySelector('link[rel~="icon"]')?.href);
     assert.ok(icon, 'the page names its icon');
     assert.equal(await vk.text(page, '#vk-status'), '', 'no notice on a plain start');
+    // The fonts come with the site: every label's first font is one the page loaded itself.
+    const fonts = await page.evaluate(async () => {
+        await document.fonts.ready;
+        const loaded = [...document.fonts].filter((f) => f.status === 'loaded')
+            .map((f) => f.family.replace(/^["']|["']$/g, ''));
+        const used = [...document.querySelectorAll('#Form1 [data-control^="Label"]')]
+            .map((l) => getComputedStyle(l).fontFamily.split(',')[0].trim().replace(/^["']|["']$/g, ''));
+        return { loaded, used: [...new Set(used)] };
+    });
+    assert.ok(fonts.loaded.length > 0, 'the page loads fonts of its own');
+    for (const family of fonts.used)
+        assert.ok(fonts.loaded.includes(family), `${family} is one of the site's fonts (${fonts.loaded})`);
     vk.expectClean(faults);
     await context.close();
 });
