@@ -4,7 +4,9 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 
-vk_install_packages "${VK_BUILD_PACKAGES[@]}" "${VK_TEST_PACKAGES[@]}"
+mapfile -t node_packages < <(vk_node_packages)
+vk_install_packages "${VK_BUILD_PACKAGES[@]}" "${VK_TEST_PACKAGES[@]}" "${node_packages[@]}"
 cmake --version | head -n 1
 g++ --version | head -n 1
+echo "node $(node --version), npm $(npm --version)"
 echo "cores: $VK_JOBS"
