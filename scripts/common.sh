@@ -40,7 +40,8 @@ VK_BUILD_PACKAGES=(
 # Qt's Wayland platform for the Wayland ones, the tiling ones (i3, and sway with
 # its Xwayland, xhost to let the tests into that X server, wtype for keys on
 # Wayland, jq to read their window trees), valgrind and the packaging checks
-# (lintian, hardening-check from devscripts, groff and man for the manual page).
+# (lintian, hardening-check from devscripts, groff and man for the manual page),
+# and Chromium for the web edition's browser tests.
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
     xvfb xdotool xinput x11-apps x11-utils openbox imagemagick weston qt6-wayland
@@ -48,6 +49,7 @@ VK_TEST_PACKAGES=(
     i3-wm sway xwayland x11-xserver-utils wtype jq
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
+    chromium
 )
 
 # What it takes to build the web edition (scripts/web.sh): Debian's emscripten
@@ -56,6 +58,15 @@ VK_TEST_PACKAGES=(
 VK_WEB_PACKAGES=(
     cmake ninja-build emscripten python3-fonttools python3-brotli fonts-dejavu-core
 )
+
+# vk_node_packages: Node.js and npm, which install Playwright for the web edition's browser
+# tests, one name a line. Debian 12 has npm as a package of its own; a nodejs from elsewhere
+# (NodeSource's) brings its own npm and conflicts with Debian's, so npm is asked for only where
+# there is no npm command.
+vk_node_packages() {
+    echo nodejs
+    command -v npm >/dev/null 2>&1 || echo npm
+}
 
 vk_say() { printf '\n==> %s\n' "$*"; }
 

@@ -29,6 +29,8 @@ steps=(
     "valgrind       plain_build  Core and records tests under valgrind"
     "desktop_files  packages     Desktop entry and AppStream metadata"
     "debian_package plain_build  Debian package: build, lintian, install, run, remove"
+    "web_build      packages     Web edition: emscripten build of the site"
+    "web_tests      plain_build,web_build Web edition in headless Chromium (Playwright)"
 )
 
 declare -A passed=()

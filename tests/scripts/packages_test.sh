@@ -116,6 +116,34 @@ install cmake qt6-base-dev xvfb
 [[ $err == *"apt-get install qt6-base-dev xvfb"* ]] || fail "does not say what to install: $err"
 grep -qE '^(apt-get|apt-cache) ' "$state/calls" && fail "apt was called: $(cat "$state/calls")"
 
+# --- npm: asked for only where no npm command is there ---------------------
+# Debian's nodejs comes without npm; NodeSource's brings its own and conflicts with Debian's npm.
+# node_packages: what vk_node_packages lists in the case's state, one name a line, in $out and
+# as the array $names.
+node_packages() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    out=$(env -i PATH="$state/bin:$tmp/tools" bash -c '. "$0"; vk_node_packages' "$common")
+    mapfile -t names <<<"$out"
+}
+new_case npm-missing 0 no-sudo
+node_packages
+[ "$out" = "$(printf 'nodejs\nnpm')" ] || fail "without an npm command: $out"
+install "${names[@]}"
+[ "$rc" -eq 0 ] || fail "exit $rc: $err"
+expect_calls "apt-get update (uid 0)
+apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 nodejs npm (uid 0)"
+
+new_case npm-of-another-nodejs 0 no-sudo
+printf '#!/bin/sh\necho 10.0.0\n' >"$state/bin/npm"
+chmod +x "$state/bin/npm"
+echo nodejs >"$state/installed"
+node_packages
+[ "$out" = nodejs ] || fail "with an npm command: $out"
+install "${names[@]}"
+[ "$rc" -eq 0 ] || fail "exit $rc: $err"
+[ "$out" = "All 1 Debian packages are installed." ] || fail "said: $out"
+expect_calls ""
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures" >&2
     exit 1

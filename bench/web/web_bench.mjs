@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web edition in headless Chromium, measured: the site's transfer size, the way to the main
+// window, ticks, frames and paints a second in turbo and at 50 ms, a turn's way from the key to
+// the canvas, and the renderer's CPU in turbo beside play at 50 ms. Prints figures, never fails
+// on one. Run from the top of the checkout once the site is built:
+//     (cd tests/web && npm ci) && node bench/web/web_bench.mjs [SITE_DIR] [SECONDS]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import * as vk from '../../tests/web/harness.mjs';
+
+const site = path.resolve(process.argv[2] || vk.siteDir());
+const seconds = Number(process.argv[3] || 3);
+const starts = 5;
+
+const kb = (n) => `${(n / 1024).toFixed(1)} kB`;
+const stats = (xs) => {
+    const s = [...xs].sort((a, b) => a - b);
+    if (!s.length)
+        return 'none';
+    const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
+    return `median ${at(0.5).toFixed(1)}, p90 ${at(0.9).toFixed(1)}, max ${s[s.length - 1].toFixed(1)} (${s.length})`;
+};
+
+// In the page: a driver that plays the worm round a rectangle 8 cells inside the walls by
+// dispatching arrow keys. After every animation frame it reads the worm off the canvas (its head is
+// its red cell farthest along the way it goes) and, near a corner, sets a timer for the turn at
+// the tick the head should reach it, a tick and a half early, so that a timer that fires late
+// still turns inside the margin. A turn's key-to-pixel time ends at the first frame whose canvas
+// shows a red cell off the line the worm came along.
+function installDriver() {
+    const next = { Left: 'Up', Up: 'Right', Right: 'Down', Down: 'Left' };
+    const codes = { ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, Control: 17, ' ': 32, p: 80 };
+    const names = { ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
+        Control: 'ControlLeft', ' ': 'Space', p: 'KeyP' };
+    const canvas = document.querySelector('#Form1 canvas#Shape1');
+    const press = (key) => {
+        const target = document.activeElement || document.body;
+        for (const type of ['keydown', 'keyup']) {
+            const e = new KeyboardEvent(type, {
+                key, code: names[key], keyCode: codes[key], which: codes[key],
+                bubbles: true, cancelable: true, ctrlKey: key === 'Control' && type === 'keydown',
+            });
+            if (e.keyCode !== codes[key]) {
+                Object.defineProperty(e, 'keyCode', { value: codes[key] });
+                Object.defineProperty(e, 'which', { value: codes[key] });
+            }
+            target.dispatchEvent(e);
+        }
+    };
+    // The board cut down to one pixel a cell, each the centre of its cell (nearest-neighbour
+    // scaling by 8 samples 8i + 4): a small read, so that the driver costs the page little.
+    const small = document.createElement('canvas');
+    small.width = 40;
+    small.height = 34;
+    const smallContext = small.getContext('2d', { willReadFrequently: true });
+    smallContext.imageSmoothingEnabled = false;
+    const worm = () => {
+        smallContext.drawImage(canvas, 0, 0, 320, 272, 0, 0, 40, 34);
+        const data = smallContext.getImageData(0, 0, 40, 34).data;
+        const cells = [];
+        for (let row = 0; row < 34; row++)
+            for (let col = 0; col < 40; col++) {
+                const i = (row * 40 + col) * 4;
+                if (data[i] === 255 && data[i + 1] === 0 && data[i + 2] === 0)
+                    cells.push([row, col]);
+            }
+        return cells;
+    };
+    const along = { Left: ([, c]) => -c, Right: ([, c]) => c, Up: ([r]) => -r, Down: ([r]) => r };
+    const d = { dir: 'Left', interval: 50, pending: null, turning: null, latencies: [], on: false, crashed: false, turns: [], reading: false };
+    // The canvas is read right after the frame, once every animation callback of it has run,
+    // the page's paint among them, whichever was asked for first.
+    const after = new MessageChannel();
+    after.port1.onmessage = () => look();
+    const frame = () => {
+        after.port2.postMessage(0);
+        requestAnimationFrame(frame);
+    };
+    const look = () => {
+        if (d.reading) {
+            // Its own share: the reads alone, on a paused game.
+            worm();
+            return;
+        }
+        if (d.on && !d.crashed) {
+            if (document.querySelector('.vk-msgbox'))
+                d.crashed = true;
+            const cells = worm();
+            if (cells.length && d.turning) {
+                const t = d.turning;
+                const off = cells.some(([r, c]) => (t.from === 'Left' || t.from === 'Right' ? r !== t.row : c !== t.col));
+                if (off) {
+                    d.latencies.push(performance.now() - t.t0);
+                    d.dir = t.dir;
+                    d.turning = null;
+                }
+            }
+            if (cells.length && !d.turning && d.pending === null) {
+                const head = cells.reduce((a, b) => (along[d.dir](b) > along[d.dir](a) ? b : a));
+                const [r, c] = head;
+                const left = { Left: c - 8, Up: r - 8, Right: 31 - c, Down: 25 - r }[d.dir];
+                if (left * d.interval <= 40) {
+                    d.pending = setTimeout(() => {
+                        d.pending = null;
+                        if (!d.on)
+                            return;
+                        const dir = next[d.dir];
+                        d.turning = { dir, from: d.dir, row: r, col: c, t0: performance.now() };
+                        press(`Arrow${dir}`);
+                        d.turns.push([dir, r, c, window.vinkerpo.counters().ticks.Timer1]);
+                    }, Math.max(0, (left - 1.5) * d.interval));
+                }
+            }
+        }
+    };
+    requestAnimationFrame(frame);
+    d.start = () => {
+        press('Control');
+        d.on = true;
+    };
+    d.press = press;
+    // Space, and the turn timing for the new speed: a turn planned at 50 ms would come too late.
+    // The canvas is the latest at 50 ms, so the next turn is planned at once: a frame later the
+    // worm may be past it.
+    d.turbo = () => {
+        clearTimeout(d.pending);
+        d.pending = null;
+        d.interval = 1;
+        press(' ');
+        look();
+    };
+    window.__vkDriver = d;
+}
+
+async function navigation(browser, base) {
+    const times = [];
+    const ticks = [];
+    for (let i = 0; i < starts; i++) {
+        const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
+        const page = await context.newPage();
+        await page.addInitScript(`window.__vkVisible = ${vk.visibleSource};`);
+        const t0 = Date.now();
+        await page.goto(base);
+        await page.waitForFunction(() => window.vinkerpo && window.__vkVisible(document.querySelector('#Form1'))
+            && !window.__vkVisible(document.querySelector('#frmSplash')), null, { timeout: 60000, polling: 'raf' });
+        times.push(Date.now() - t0);
+        ticks.push((await page.evaluate(() => window.vinkerpo.counters())).ticks.splash);
+        await context.close();
+    }
+    return { times, ticks };
+}
+
+async function play(browser, base) {
+    const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
+    const { page, faults } = await vk.openGame(context, base);
+    await vk.waitForMainWindow(page);
+    await vk.menu(page, 'Ase_tukset', 'peli_tyyli', 'Velmon_malli');
+    await page.evaluate(installDriver);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metrics = async () => Object.fromEntries(
+        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const window_ = async (name) => {
+        const a = await metrics();
+        const c0 = await vk.counters(page);
+        const t0 = await page.evaluate(() => performance.now());
+        await page.waitForTimeout(seconds * 1000);
+        const b = await metrics();
+        const c1 = await vk.counters(page);
+        const t1 = await page.evaluate(() => performance.now());
+        const s = (t1 - t0) / 1000;
+        const crashed = await page.evaluate(() => window.__vkDriver.crashed);
+        return {
+            name, s, crashed,
+            ticks: (c1.ticks.Timer1 - c0.ticks.Timer1) / s,
+            frames: (c1.frames - c0.frames) / s,
+            paints: (c1.paints - c0.paints) / s,
+            task: (100 * (b.TaskDuration - a.TaskDuration)) / s,
+            script: (100 * (b.ScriptDuration - a.ScriptDuration)) / s,
+        };
+    };
+    await page.evaluate(() => window.__vkDriver.start());
+    await page.waitForTimeout(1000);
+    const normal = await window_('50 ms');
+    const normalLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    await page.evaluate(() => window.__vkDriver.turbo());
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    const turbo = await window_('turbo');
+    const turboLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    await page.evaluate(() => {
+        window.__vkDriver.on = false;
+        window.__vkDriver.press('p');
+    });
+    await page.waitForTimeout(300);
+    const paused = await window_('paused');
+    await page.evaluate(() => { window.__vkDriver.reading = true; });
+    const reading = await window_('reads');
+    const crash = await page.evaluate(() => {
+        const d = window.__vkDriver;
+        return d.crashed ? { turns: d.turns.slice(-6), box: document.querySelector('.vk-msgbox-text')?.textContent } : null;
+    });
+    await context.close();
+    return { normal, turbo, paused, reading, normalLatency, turboLatency, faults, crash };
+}
+
+async function main() {
+    const server = await vk.serveSite(site);
+    const browser = await vk.launchBrowser();
+    try {
+        // What one visit loads, and the whole folder, each file gzipped on its own as a server
+        // compresses it (level 9).
+        const probe = await browser.newContext();
+        const page = await probe.newPage();
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.vinkerpo && window.vinkerpo.ready, null, { timeout: 60000 });
+        await page.evaluate(() => window.vinkerpo.ready);
+        await page.waitForTimeout(2500);
+        await probe.close();
+        const loaded = [...new Set(server.asked)].map((p) => path.join(site, decodeURIComponent(p)))
+            .map((f) => (fs.existsSync(f) && fs.statSync(f).isDirectory() ? path.join(f, 'index.html') : f))
+            .filter((f) => fs.existsSync(f));
+        const all = fs.readdirSync(site, { recursive: true }).map((f) => path.join(site, f))
+            .filter((f) => fs.statSync(f).isFile());
+        const size = (files) => files.reduce((sum, f) => {
+            const body = fs.readFileSync(f);
+            return [sum[0] + body.length, sum[1] + zlib.gzipSync(body, { level: 9 }).length];
+        }, [0, 0]);
+        const [rawLoaded, gzLoaded] = size(loaded);
+        const [rawAll, gzAll] = size(all);
+        console.log(`Vinkerpo's web edition in headless ${await browser.version()}, site ${site}`);
+        console.log(`\nTransfer size, each file gzipped (level 9): what a visit loads ${kb(gzLoaded)} `
+            + `(${kb(rawLoaded)} unpacked, ${loaded.length} files); the whole site ${kb(gzAll)} (${kb(rawAll)}, ${all.length} files). Aim: under 300 kB.`);
+        for (const f of loaded)
+            console.log(`  ${path.relative(site, f).padEnd(24)} ${kb(fs.statSync(f).size).padStart(10)} ${kb(zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length).padStart(10)} gzipped`);
+
+        const nav = await navigation(browser, server.url);
+        console.log(`\nNavigation to the main window, ${starts} fresh starts: ${stats(nav.times)} ms; `
+            + `on the splash's tick ${[...new Set(nav.ticks)].join(', ')} (aim: 106).`);
+
+        // A driver that loses the worm on a busy machine (a turn's timer late by more than the
+        // margin) ends the game; the run is tried again, three times at most.
+        let r;
+        let tries = 0;
+        do
+            r = await play(browser, server.url);
+        while (++tries < 3 && (r.normal.crashed || r.turbo.crashed));
+        console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows`
+            + `${tries > 1 ? ` (run ${tries} of 3: the worm crashed in the earlier ones)` : ''}.`);
+        console.log('CPU: the renderer\'s main thread (DevTools Performance.getMetrics), % of one core.');
+        console.log('"paused": the game paused, the driver idle; "reads": paused, the driver reading the canvas.');
+        console.log('mode     ticks/s   frames/s  paints/s  TaskDuration %  ScriptDuration %  crashed');
+        for (const w of [r.normal, r.turbo, r.paused, r.reading])
+            console.log(`${w.name.padEnd(8)} ${w.ticks.toFixed(1).padStart(8)} ${w.frames.toFixed(1).padStart(9)} ${w.paints.toFixed(1).padStart(9)} `
+                + `${w.task.toFixed(2).padStart(15)} ${w.script.toFixed(2).padStart(17)}  ${w.crashed ? 'yes' : 'no'}`);
+        const share = r.reading.task - r.paused.task;
+        console.log(`\nThe driver's own share: its canvas reads after every frame on the paused game, `
+            + `${r.reading.task.toFixed(2)} % against ${r.paused.task.toFixed(2)} % without them: ${share.toFixed(2)} %.`);
+        console.log(`Turbo beside play at 50 ms: ${(r.turbo.task / r.normal.task).toFixed(2)} times the renderer's CPU `
+            + `(${r.turbo.task.toFixed(2)} % against ${r.normal.task.toFixed(2)} %; aim: at most 2); less the driver's share `
+            + `${((r.turbo.task - share) / Math.max(0.01, r.normal.task - share)).toFixed(2)} times.`);
+        console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
+        console.log(`Key to canvas pixel, a turn's key to the first frame whose canvas shows it, ms: `
+            + `at 50 ms ${stats(r.normalLatency)}; in turbo ${stats(r.turboLatency)}.`);
+        if (r.crash)
+            console.log(`\nThe driver lost the worm: its last turns (way, row, column, tick) ${JSON.stringify(r.crash.turns)}; `
+                + `the box: ${JSON.stringify(r.crash.box)}`);
+        if (r.faults.length)
+            console.log(`\nThe page went wrong: ${r.faults.join('; ')}`);
+    } finally {
+        await browser.close();
+        await server.close();
+    }
+}
+
+main().catch((error) => {
+    // A benchmark never fails the check: it says what stopped it.
+    console.log(`web_bench: stopped: ${error.message}`);
+});

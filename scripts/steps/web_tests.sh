@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Full check: the web edition in Debian's headless chromium, driven by Playwright (installed by
+# npm from the committed lock file, into tests/web/node_modules), against build-web/site/. The
+# pixel comparison takes the desktop's main window from the plain build's form1_grab.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+
+cd "$VK_ROOT/tests/web"
+npm ci --no-audit --no-fund --loglevel=error
+export VINKERPO_FORM1_GRAB=${VINKERPO_FORM1_GRAB:-$VK_BUILD/tests/ui/form1_grab}
+export VINKERPO_WEB_RESULTS=${VINKERPO_WEB_RESULTS:-$VK_ROOT/build-web/test-results}
+# Bounded as a whole: every wait of a test has its own timeout, this is for a browser that hangs.
+timeout -k 10 900 node --test --test-reporter=spec ./*.test.mjs
