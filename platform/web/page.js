@@ -77,14 +77,14 @@ var VK = (function () {
             enter(fn);
     }
 
-    // Calls into the game. Gives null when the call has finished, or a promise when it waits
-    // in a message box (then busy until it has finished).
-    function enter(fn) {
+    // Calls into the game: fn(arg). Gives null when the call has finished, or a promise when
+    // it waits in a message box (then busy until it has finished).
+    function enter(fn, arg) {
         if (ended || busy || !started)
             return null;
         busy = true;
         try {
-            fn();
+            fn(arg);
         } catch (e) {
             busy = false;
             if (e === ended_mark || ended)
@@ -234,8 +234,7 @@ var VK = (function () {
             next.due += next.interval;
             next.in_tick = true;
             ++counters.ticks[next.name];
-            const id = next.id;
-            const waiting = enter(() => Module._vk_tick(id));
+            const waiting = enter(Module._vk_tick, next.id);
             if (ended)
                 return;
             if (waiting) {
@@ -330,9 +329,84 @@ var VK = (function () {
         canvas.width = Math.round(321 * dpr);
         canvas.height = Math.round(336 * dpr);
         ctx = canvas.getContext("2d", { alpha: false });
+        image = null;
         paint_all = true;
         board_dirty = true;
         request_frame();
+    }
+
+    // The board's pixels as the canvas has them, kept here once every cell is plain (from the
+    // end of the load sequence on): a frame then works out the changed cells' squares in this
+    // copy and puts each on the canvas in one call, where drawing them would take the canvas
+    // a clip and a few hundred fills a frame. Before that, and for a full paint of round cells,
+    // the canvas draws.
+    let image = null; // ImageData of the canvas's size, or null until the first plain paint
+    let pixels = null; // its pixels as 0xAABBGGRR
+    let all_plain = false;
+    const square = new Int32Array(4); // a cell's square: left, top, right, bottom (exclusive)
+    const clip = new Int32Array(4); // the square being worked out
+    const pixel = (c) => 0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff);
+
+    function cell_box(n) {
+        let x, y;
+        if (n < 2) {
+            x = 120;
+            y = n === 0 ? 4320 : 4680;
+        } else {
+            x = (39 - (n - 1) % 40) * 120;
+            y = (Math.trunc((n - 1) / 40) - 1) * 120;
+        }
+        square[0] = device(x);
+        square[1] = device(y);
+        square[2] = device(x + 135);
+        square[3] = device(y + 135);
+    }
+
+    function fill_pixels(x0, y0, x1, y1, value) {
+        x0 = Math.max(x0, clip[0]);
+        y0 = Math.max(y0, clip[1]);
+        x1 = Math.min(x1, clip[2]);
+        y1 = Math.min(y1, clip[3]);
+        const w = image.width;
+        for (let y = y0; y < y1; ++y)
+            pixels.fill(value, y * w + x0, y * w + x1);
+    }
+
+    function work_out_cell(n, fills, borders, b) {
+        cell_box(n);
+        if (square[0] >= clip[2] || square[2] <= clip[0] || square[1] >= clip[3] || square[3] <= clip[1])
+            return;
+        const fill = HEAPU32[fills + n];
+        const border = HEAPU32[borders + n];
+        fill_pixels(square[0], square[1], square[2], square[3], pixel(border));
+        if (border !== fill)
+            fill_pixels(square[0] + b, square[1] + b, square[2] - b, square[3] - b, pixel(fill));
+    }
+
+    // The square clip as a full paint leaves it: black, every cell reaching into it in the order
+    // of their numbers, Line1.
+    function work_out(fills, borders) {
+        fill_pixels(clip[0], clip[1], clip[2], clip[3], 0xff000000);
+        const pitch = device(120);
+        const size = device(135);
+        const s_lo = Math.max(0, Math.trunc((clip[0] - size) / pitch) - 1);
+        const s_hi = Math.min(39, Math.trunc((clip[2] - 1) / pitch) + 1);
+        const k_lo = Math.max(0, Math.trunc((clip[1] - size) / pitch) - 1);
+        const k_hi = Math.min(33, Math.trunc((clip[3] - 1) / pitch) + 1);
+        const b = stroke();
+        work_out_cell(0, fills, borders, b);
+        work_out_cell(1, fills, borders, b);
+        // Cell numbers grow to the left along a row and down the rows.
+        for (let k = k_lo; k <= k_hi; ++k) {
+            for (let s = s_hi; s >= s_lo; --s)
+                work_out_cell(40 * (k + 2) - s, fills, borders, b);
+        }
+        const top = device(4080);
+        fill_pixels(0, top, device(4800), top + stroke(), 0xffffffff);
+    }
+
+    function put(x0, y0, x1, y1) {
+        ctx.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     }
 
     // At most once a frame: black over the changed cells' squares, and every cell reaching into
@@ -349,6 +423,34 @@ var VK = (function () {
         const borders = Module._vk_board_borders() >> 2;
         const plains = Module._vk_board_plains();
         ++counters.paints;
+        if (!all_plain)
+            all_plain = HEAPU8.subarray(plains, plains + 1401).every((p, n) => p || (n > 1 && n < 41));
+        if (!all_plain) {
+            draw(count, fills, borders, plains);
+            return;
+        }
+        if (!image || paint_all) {
+            paint_all = false;
+            if (!image) {
+                image = ctx.createImageData(canvas.width, canvas.height);
+                pixels = new Uint32Array(image.data.buffer);
+            }
+            clip.set([0, 0, canvas.width, canvas.height]);
+            work_out(fills, borders);
+            put(0, 0, canvas.width, canvas.height);
+            return;
+        }
+        const changed = Module._vk_board_changed() >> 2;
+        for (let i = 0; i < count; ++i) {
+            cell_box(HEAP32[changed + i]);
+            clip.set(square);
+            work_out(fills, borders);
+            put(clip[0], clip[1], clip[2], clip[3]);
+        }
+    }
+
+    // The canvas's own drawing, while a cell still has its round outline.
+    function draw(count, fills, borders, plains) {
         if (paint_all) {
             paint_all = false;
             ctx.fillStyle = "#000000";
@@ -755,11 +857,16 @@ var VK = (function () {
         }
     }
 
+    let page_title = null;
     function window_title(name, title) {
         const w = load_window(name);
-        w.el.querySelector(".vk-caption").textContent = title;
-        if (name === "Form1")
+        const caption = w.el.querySelector(".vk-caption");
+        if (caption.textContent !== title)
+            caption.textContent = title;
+        if (name === "Form1" && title !== page_title) {
+            page_title = title;
             document.title = title;
+        }
     }
 
     function window_height(name) {
@@ -811,9 +918,12 @@ var VK = (function () {
         const e = w && w.el.querySelector('[data-control="' + name + '"]');
         if (!e)
             return;
-        if (caption !== null)
+        // Only what has changed: an unchanged text or visibility written again would still
+        // have the page work out its style and layout afresh.
+        if (caption !== null && e.textContent !== caption)
             e.textContent = caption;
-        e.hidden = !state.visible;
+        if (e.hidden !== !state.visible)
+            e.hidden = !state.visible;
     }
 
     // ---- Menus ------------------------------------------------------------------------------
@@ -1014,8 +1124,8 @@ var VK = (function () {
         checks[name] = on;
         const w = wins.Form1;
         const e = w && w.el.querySelector('[data-control="' + name + '"]');
-        if (e)
-            e.setAttribute("aria-checked", on ? "true" : "false");
+        if (e && e.getAttribute("aria-checked") !== String(on))
+            e.setAttribute("aria-checked", String(on));
     }
 
     // ---- Message boxes ----------------------------------------------------------------------
@@ -1285,14 +1395,21 @@ var VK = (function () {
         }
     }
 
+    // The language's decimal separator, worked out once for each language: a number format
+    // takes the browser some tens of milliseconds to make, at the end of a game.
+    const separators = {};
     function decimal_separator() {
-        try {
-            const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === "decimal");
-            const c = part ? part.value.charCodeAt(0) : 46;
-            return c < 128 ? c : 46;
-        } catch (e) {
-            return 46;
+        const language = navigator.language;
+        if (!(language in separators)) {
+            try {
+                const part = new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === "decimal");
+                const c = part ? part.value.charCodeAt(0) : 46;
+                separators[language] = c < 128 ? c : 46;
+            } catch (e) {
+                separators[language] = 46;
+            }
         }
+        return separators[language];
     }
 
     // The program's end: every timer stopped, no more events, the windows gone, and the page
@@ -1352,8 +1469,9 @@ var VK = (function () {
         const file = input.files && input.files[0];
         if (!file || !started || ended)
             return;
+        const name = file.name;
+        input.value = "";
         file.arrayBuffer().then((data) => {
-            input.value = "";
             const bytes = new Uint8Array(data);
             post(() => {
                 const p = Module._malloc(bytes.length + 1);
@@ -1363,9 +1481,15 @@ var VK = (function () {
                     got = Module._vk_load_record_file(p, bytes.length);
                 });
                 Module._free(p);
+                // The browser's file control would have shown the file's name; the page says
+                // what it took from it.
                 if (got === 0)
-                    $("vk-status").textContent = "Tiedostossa " + file.name + " ei ole ennätystä.";
+                    $("vk-status").textContent = "Tiedostossa " + name + " ei ole ennätystä.";
+                else if (got === 1)
+                    $("vk-status").textContent = "Ennätys luettu tiedostosta " + name + ".";
             });
+        }, () => {
+            $("vk-status").textContent = "Tiedostoa " + name + " ei voitu lukea.";
         });
     }
 
@@ -1423,7 +1547,8 @@ var VK = (function () {
                 set_up_canvas();
         });
         $("vk-record-save").addEventListener("click", save_record_file);
-        $("vk-record-load").addEventListener("change", (e) => load_record_file(e.target));
+        const load = $("vk-record-load");
+        load.addEventListener("change", () => load_record_file(load));
         for (const t of timers)
             t.due = now() + t.interval;
         plan();
