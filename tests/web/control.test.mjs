@@ -7,14 +7,6 @@ import * as vk from './harness.mjs';
 
 const site = vk.useSite(before, after);
 
-async function mainWindow(t) {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await vk.openGame(context, site.base);
-    await vk.waitForMainWindow(page);
-    return { page, faults };
-}
-
 async function start(page) {
     await page.keyboard.press('Control');
     await page.waitForFunction(() => !window.__vkVisible(
@@ -33,7 +25,7 @@ const stands = async (page, what) => {
 };
 
 test('P pauses and resumes a game with its board; Ctrl during a game does nothing', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await vk.slowest(page);
     await page.keyboard.press('p');
     assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label6"]'), true,
@@ -79,7 +71,7 @@ const watchTurbo = (page) => page.evaluate(() => {
 });
 
 test('Space switches turbo on and off; a crash in turbo shows the turbo level', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await watchTurbo(page);
     // Space while idle keeps normal speed.
     await page.keyboard.press(' ');
@@ -109,7 +101,7 @@ test('Space switches turbo on and off; a crash in turbo shows the turbo level', 
 });
 
 test('the turbo window\'s value applies at the next Space', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await vk.menu(page, 'Ase_tukset', 'Turbo_asetus');
     await vk.chooseSetting(page, 'Form4', 5);
     assert.equal(await vk.label(page, 'Label1', 'Form4'), '5');
@@ -123,7 +115,7 @@ test('the turbo window\'s value applies at the next Space', async (t) => {
 });
 
 test('the mine game counts down from 5 and drops a mine', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     assert.equal(await page.getAttribute('#Form1 [data-control="Mii_na"]', 'aria-checked'), 'true');
     assert.equal(await page.getAttribute('#Form1 [data-control="Velmon_malli"]', 'aria-checked'),
         'false');
@@ -152,7 +144,7 @@ test('the mine game counts down from 5 and drops a mine', async (t) => {
 });
 
 test('Velmo Mato: no countdown and no mines', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await vk.menu(page, 'Ase_tukset', 'peli_tyyli', 'Velmon_malli');
     await page.waitForFunction(() => document.querySelector('#Form1 [data-control="Velmon_malli"]')
         .getAttribute('aria-checked') === 'true', null, vk.long);
@@ -169,7 +161,7 @@ test('Velmo Mato: no countdown and no mines', async (t) => {
 });
 
 test('the game\'s keys reach the game, not the browser', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     // A listener on the window after the page's own: it sees whether the page kept the key.
     await page.evaluate(() => {
         window.__vkKept = {};

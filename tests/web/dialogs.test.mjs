@@ -9,14 +9,6 @@ import * as vk from './harness.mjs';
 
 const site = vk.useSite(before, after);
 
-async function mainWindow(t) {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await vk.openGame(context, site.base);
-    await vk.waitForMainWindow(page);
-    return { page, faults };
-}
-
 const shown = (page, form) => page.waitForFunction(
     (w) => window.__vkVisible(document.querySelector(`#${w}`)), form, vk.long);
 const gone = (page, form) => page.waitForFunction(
@@ -59,7 +51,7 @@ const near = (a, b, what) => assert.ok(Math.abs(a.x - b.x) <= 1 && Math.abs(a.y 
     `${what}: at ${JSON.stringify(a)}, expected ${JSON.stringify(b)}`);
 
 test('the help window: moved, hidden by the main window, reopened there; after OK centred again', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await vk.menu(page, 'Oh_je', 'Vinkerpon_ohje');
     await shown(page, 'Form2');
     assert.equal(await vk.text(page, '#Form2 .vk-titlebar .vk-caption'), 'Ohje');
@@ -90,7 +82,7 @@ for (const [form, item, caption, design, max] of [
     ['Form4', 'Turbo_asetus', 'Turbo', 1, 5],
 ]) {
     test(`${form}: its value and limits, moved, hidden, and back where it was left`, async (t) => {
-        const { page, faults } = await mainWindow(t);
+        const { page, faults } = await site.mainWindow(t);
         const bar = `#${form} [data-control="HScroll1"]`;
         const value = async () => ({
             bar: Number(await page.getAttribute(bar, 'aria-valuenow')),
@@ -136,7 +128,7 @@ for (const [form, item, caption, design, max] of [
 }
 
 test('the difficulty\'s OK sets the speed at once; the turbo\'s OK waits for Space', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await vk.menu(page, 'Ase_tukset', 'Vai_keustaso');
     await vk.chooseSetting(page, 'Form3', 2);
     await page.keyboard.press('Control');
@@ -148,7 +140,7 @@ test('the difficulty\'s OK sets the speed at once; the turbo\'s OK waits for Spa
 });
 
 test('Alt+A and Alt+O open the menus; the About box', async (t) => {
-    const { page, faults } = await mainWindow(t);
+    const { page, faults } = await site.mainWindow(t);
     await page.evaluate(() => {
         window.__vkKept = [];
         addEventListener('keydown', (e) => { if (e.altKey && e.key !== 'Alt') window.__vkKept.push(e.defaultPrevented); });

@@ -427,6 +427,14 @@ export function useSite(before, after) {
         acceptDownloads: true,
         ...options,
     });
+    // A fresh context for test `t`, closed when it ends, and the game in it at its main window.
+    site.mainWindow = async (t) => {
+        const context = await site.context();
+        t.after(() => context.close());
+        const { page, faults } = await openGame(context, site.base);
+        await waitForMainWindow(page);
+        return { page, faults };
+    };
     return site;
 }
 
