@@ -24,6 +24,15 @@ int cell_number(std::string_view four_digits);
 // The last n characters (not bytes) of a UTF-8 text.
 std::string last_characters(const std::string &text, std::size_t n);
 
+// The record's entry in vinkerpo.ini, in the file's 8-bit code page ("Ennätys").
+namespace record_entry {
+inline constexpr std::string_view section = "Vinkerpo";
+inline constexpr std::string_view key_name = "Enn\xE4tys";
+} // namespace record_entry
+
+// The one line a record write that failed prints on standard error, with the reason.
+void tell_not_saved(const std::string &path, const char *reason);
+
 class Form1 {
 public:
     explicit Form1(const Toolkit &tk);

@@ -11,8 +11,8 @@
 namespace vinkerpo {
 
 namespace {
-constexpr std::string_view section = "Vinkerpo";
-constexpr std::string_view key_name = "Enn\xE4tys"; // "Ennätys" in the file's 8-bit code page
+using record_entry::key_name;
+using record_entry::section;
 
 // The file in the working directory at load time. Joined with the platform's own separator: a
 // root directory gives "/vinkerpo.ini".
@@ -21,13 +21,14 @@ std::string record_file_in(const std::string &directory)
     return (std::filesystem::path(directory) / "vinkerpo.ini").string();
 }
 
+} // namespace
+
 // Allocates nothing, so that the line gets out when memory has run out too.
 void tell_not_saved(const std::string &path, const char *reason)
 {
     std::fprintf(
         stderr, "vinkerpo: ennätystä ei voitu tallentaa tiedostoon %s: %s\n", path.c_str(), reason);
 }
-} // namespace
 
 void Form1::read_record()
 {

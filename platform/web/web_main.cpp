@@ -17,8 +17,8 @@ namespace {
 
 using namespace vinkerpo;
 
-constexpr std::string_view section = "Vinkerpo";
-constexpr std::string_view key_name = "Enn\xE4tys";
+using record_entry::key_name;
+using record_entry::section;
 
 struct Game {
     web::WebToolkit controls;
@@ -219,8 +219,7 @@ EMSCRIPTEN_KEEPALIVE int vk_load_record_file(const char *bytes, int length)
     if (record > shown_record())
         game->controls.Label8.set_caption(std::to_string(record));
     if (!stored) {
-        std::fprintf(stderr, "vinkerpo: ennätystä ei voitu tallentaa tiedostoon %s: %s\n",
-            record_file.c_str(), reason.c_str());
+        tell_not_saved(record_file, reason.c_str());
         return -1;
     }
     return 1;
