@@ -11,4 +11,5 @@ npm ci --no-audit --no-fund --loglevel=error
 export VINKERPO_FORM1_GRAB=${VINKERPO_FORM1_GRAB:-$VK_BUILD/tests/ui/form1_grab}
 export VINKERPO_WEB_RESULTS=${VINKERPO_WEB_RESULTS:-$VK_ROOT/build-web/test-results}
 # Bounded as a whole: every wait of a test has its own timeout, this is for a browser that hangs.
-timeout -k 10 900 node --test --test-reporter=spec ./*.test.mjs
+# TAP: an "ok" or "not ok" line a test, with a failure's details under it.
+timeout -k 10 900 node --test --test-reporter=tap ./*.test.mjs
