@@ -141,16 +141,19 @@ vk_generator() {
     fi
 }
 
+# vk_generator_args DIR: the -G option for a directory not configured yet, one
+# word a line; nothing for one that has its generator already.
+vk_generator_args() {
+    [ -f "$1/CMakeCache.txt" ] || printf '%s\n' -G "$(vk_generator)"
+}
+
 # vk_configure DIR [CMAKE ARGS...]: configures DIR for a RelWithDebInfo build
 # (the ARGS may choose another). A directory configured before keeps its
 # generator.
 vk_configure() {
-    local dir=$1
+    local dir=$1 gen
     shift
-    local gen=()
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        gen=(-G "$(vk_generator)")
-    fi
+    mapfile -t gen < <(vk_generator_args "$dir")
     cmake -S "$VK_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
@@ -179,12 +182,9 @@ vk_configure_clang() {
 # type). Debian's emscripten finds its JavaScript modules through NODE_PATH
 # when the node on the PATH is not Debian's own.
 vk_configure_web() {
-    local dir=$1
+    local dir=$1 gen
     shift
-    local gen=()
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        gen=(-G "$(vk_generator)")
-    fi
+    mapfile -t gen < <(vk_generator_args "$dir")
     export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
     emcmake cmake -S "$VK_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@"
 }

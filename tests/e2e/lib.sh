@@ -120,6 +120,18 @@ e2e_init() {
     fi
 }
 
+# e2e_wait_for_wm MESSAGE: waits up to 20 s for the window manager to announce
+# itself on the root window, as it does once it manages windows; fails with
+# MESSAGE and its log when it does not.
+e2e_wait_for_wm() {
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    cat "$E2E_TMP/wm.log" >&2
+    e2e_fail "$1"
+}
+
 # e2e_start_sway xwayland|native: sway on a headless output of 1024 x 768 as
 # the unprivileged user, with its Xwayland (DISPLAY is then that X server,
 # which root may reach too) or without any X server. Exports WAYLAND_DISPLAY
@@ -170,12 +182,7 @@ e2e_start_sway() {
     # Xwayland lets only its own user in. The first client starts it.
     "${E2E_AS_USER[@]}" xhost +si:localuser:"$(id -un)" >/dev/null ||
         { cat "$E2E_TMP/wm.log" >&2; e2e_fail "sway's Xwayland on $DISPLAY did not start"; }
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-        { cat "$E2E_TMP/wm.log" >&2; e2e_fail "sway manages no X windows"; }
+    e2e_wait_for_wm "sway manages no X windows"
     e2e_note "sway on $WAYLAND_DISPLAY, its Xwayland on $DISPLAY"
 }
 
@@ -269,14 +276,7 @@ e2e_start_x() {
         export DBUS_SESSION_BUS_ADDRESS
         ;;
     esac
-    # The window manager announces itself on the root window once it manages
-    # windows.
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-        { cat "$E2E_TMP/wm.log" >&2; e2e_fail "$E2E_WM did not start"; }
+    e2e_wait_for_wm "$E2E_WM did not start"
     # Mutter takes windows on properly only some seconds after it announced
     # itself; until then it maps them without frames.
     if [ "$E2E_WM" = mutter ]; then
