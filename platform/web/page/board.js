@@ -75,7 +75,7 @@ const Board = (() => {
         image = null;
         paint_all = true;
         board_dirty = true;
-        Scheduler.request_frame();
+        Timers.request_frame();
     }
 
     // The board's pixels as the canvas has them, kept here once every cell is plain (from the
@@ -166,7 +166,7 @@ const Board = (() => {
         const fills = Module._vk_board_fills() >> 2;
         const borders = Module._vk_board_borders() >> 2;
         const plains = Module._vk_board_plains();
-        ++Scheduler.counters.paints;
+        ++Timers.counters.paints;
         if (!all_plain)
             all_plain = HEAPU8.subarray(plains, plains + last + 1).every((p, n) => p || (n > 1 && n < first));
         if (!all_plain) {
@@ -276,7 +276,7 @@ const Board = (() => {
         boardChanged: () => {
             board_dirty = true;
             if (Bridge.started())
-                Scheduler.request_frame();
+                Timers.request_frame();
         },
     });
     return { attach, drop, paint, resized, dirty: () => board_dirty };

@@ -51,7 +51,7 @@ const Keys = (() => {
         }
         if (!Bridge.started())
             return;
-        if (Scheduler.ticks_before_input()) {
+        if (Timers.ticks_before_input()) {
             e.preventDefault();
             return;
         }
@@ -121,7 +121,7 @@ const Keys = (() => {
     function on_pointer(e) {
         if (Bridge.ended() || Boxes.is_open() || !Bridge.started())
             return;
-        if (Scheduler.ticks_before_input()) {
+        if (Timers.ticks_before_input()) {
             e.preventDefault();
             e.stopPropagation();
             return;

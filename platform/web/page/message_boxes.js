@@ -14,7 +14,7 @@ const Boxes = (() => {
         return new Promise((resolve) => {
             const m = Bridge.description().msgbox;
             Menus.close();
-            Scheduler.hold(true);
+            Timers.hold(true);
             const yes_no = (flags & m.buttons) === m.yes_no;
             const before = Windows.active();
             const overlay = element("div", "vk-modal", document.body);
@@ -47,7 +47,7 @@ const Boxes = (() => {
                     return;
                 box = null;
                 overlay.remove();
-                Scheduler.hold(false);
+                Timers.hold(false);
                 resolve(answer);
                 // The window the box came from is active again.
                 const w = before && Windows.window(before);

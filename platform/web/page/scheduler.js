@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The timers' scheduler.
 
-const Scheduler = (() => {
+const Timers = (() => {
     const frame_ms = 1000 / 60;
     const timer_names = ["Timer1", "Timer2", "Timer3", "Timer4", "splash"];
     // What the benchmarks and the tests read (window.vinkerpo.counters).

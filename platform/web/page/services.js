@@ -17,7 +17,7 @@ const Services = (() => {
             return;
         try {
             audio = new AudioContext();
-        } catch (e) {
+        } catch {
             audio = null;
         }
     }
@@ -41,7 +41,7 @@ const Services = (() => {
             o.connect(g).connect(audio.destination);
             o.start(t);
             o.stop(t + 0.13);
-        } catch (e) {
+        } catch {
             // No sound, as on a desktop without one.
         }
     }
@@ -56,7 +56,7 @@ const Services = (() => {
                 const part = new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === "decimal");
                 const c = part ? part.value.charCodeAt(0) : 46;
                 separators[language] = c < 128 ? c : 46;
-            } catch (e) {
+            } catch {
                 separators[language] = 46;
             }
         }
@@ -66,7 +66,7 @@ const Services = (() => {
     // The program's end: every timer stopped, no more events, the windows gone, and the page
     // says how to start again.
     function end_program() {
-        Scheduler.stop();
+        Timers.stop();
         Menus.close();
         Boxes.drop();
         Windows.drop_all();

@@ -44,13 +44,13 @@ const Start = (() => {
         });
         window.addEventListener("resize", Board.resized);
         RecordFiles.start();
-        Scheduler.start();
+        Timers.start();
         ready_resolve();
     }
 
     // What the benchmarks and the tests read.
     window.vinkerpo = Object.freeze({
-        counters: () => JSON.parse(JSON.stringify(Scheduler.counters)),
+        counters: () => JSON.parse(JSON.stringify(Timers.counters)),
         ready,
     });
 
