@@ -5,6 +5,13 @@
 
 #include "platform/cell_numbers.h"
 
+namespace vinkerpo::unit {
+
+// Twips, the unit of every position and size of the windows: 15 to a pixel at 96 dpi.
+inline constexpr int twips_per_pixel = 15;
+
+} // namespace vinkerpo::unit
+
 namespace vinkerpo::board {
 
 inline constexpr int cell_twips = 135; // width and height of every cell
@@ -41,7 +48,7 @@ constexpr Place place(int n)
 static_assert(place(first_cell).left + cell_twips == client_width_twips,
     "the client area is as wide as the board");
 static_assert(
-    place(last_cell).left == 0 && place(last_cell).top + cell_twips == line_top_twips + 15,
+    place(last_cell).left == 0 && place(last_cell).top + cell_twips == line_top_twips + unit::twips_per_pixel,
     "Line1 lies on the bottom edge of the last row");
 
 } // namespace vinkerpo::board

@@ -210,6 +210,7 @@ std::string window_description()
         window(j, *w);
     j.close('}');
 
+    j.member("twips_per_pixel", unit::twips_per_pixel);
     j.key("board").open('{');
     j.member("cell", board::cell_twips).member("pitch", board::pitch_twips);
     j.member("columns", board::columns).member("rows", board::rows);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/web_toolkit.h"
 
+#include "platform/board_geometry.h"
 #include "platform/wiring.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ EM_ASYNC_JS(int, js_message_box, (const char *text, int flags, const char *title
 // What a window op asks of the page, by name.
 constexpr const char *load_op = "load", *show_op = "show", *hide_op = "hide", *unload_op = "unload";
 
-constexpr int twips_per_pixel = 15;
+using vinkerpo::unit::twips_per_pixel;
 
 } // namespace
 

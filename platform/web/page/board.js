@@ -27,7 +27,8 @@ const Board = (() => {
         const c = (n - 1) % g.columns;
         return [(g.columns - 1 - c) * g.pitch, (r - 1) * g.pitch];
     }
-    const device = (twips) => Math.round(twips * dpr / 15);
+    let twips_per_pixel = 15; // from the description, once the board is attached
+    const device = (twips) => Math.round(twips * dpr / twips_per_pixel);
     const stroke = () => Math.max(1, Math.round(dpr));
     function cell_rect(n) {
         const p = cell_place(n);
@@ -248,6 +249,7 @@ const Board = (() => {
     // The main window's client area gets the canvas.
     function attach(client, client_width, client_height) {
         geometry = Bridge.description().board;
+        twips_per_pixel = Bridge.description().twips_per_pixel;
         first = geometry.first_cell;
         last = geometry.last_cell;
         marked = new Uint8Array(last + 1);

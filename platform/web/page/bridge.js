@@ -30,8 +30,8 @@ const Dom = (() => {
             e.style.height = height + "px";
         }
     }
-    // Twips to the page's CSS pixels, 15 twips a pixel as the desktop's windows have them.
-    const px = (twips) => Math.trunc(twips / 15);
+    // Twips to the page's CSS pixels, as the desktop's windows have them at 96 dpi.
+    const px = (twips) => Math.trunc(twips / Bridge.description().twips_per_pixel);
     return { $, element, place, px };
 })();
 
