@@ -427,9 +427,10 @@ export function useSite(before, after) {
         acceptDownloads: true,
         ...options,
     });
-    // A fresh context for test `t`, closed when it ends, and the game in it at its main window.
-    site.mainWindow = async (t) => {
-        const context = await site.context();
+    // A fresh context for test `t` (with the context's `options`: a locale, say), closed when it
+    // ends, and the game in it at its main window.
+    site.mainWindow = async (t, options = {}) => {
+        const context = await site.context(options);
         t.after(() => context.close());
         const { page, faults } = await openGame(context, site.base);
         await waitForMainWindow(page);
