@@ -229,6 +229,13 @@ export async function waitForNoMessageBox(page) {
         null, long);
 }
 
+// Waits two animation frames: by then the page has painted what changed before the call (it
+// paints in the first frame after a change).
+export function painted(page) {
+    return page.evaluate(() => new Promise((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The board as the canvas shows it: every cell 41 to 1400 by the colour of its centre pixel,
 // '#RRGGBB'. Cell n lies in row (n - 41) div 40 from the top and column 39 - (n - 41) mod 40
 // from the left, 8 pixels apart.
