@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pause, turbo and the mine game's countdown, and the game's keys kept from the browser.
+// Pause, turbo and the mine game's countdown, a key coming after the ticks due before it, and the
+// game's keys kept from the browser.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -51,6 +52,37 @@ test('P pauses and resumes a game with its board; Ctrl during a game does nothin
     const still = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
     assert.ok(still.length >= 1 && vk.rowOf(still[0]) <= vk.rowOf(moving),
         `the worm went on up from ${moving}: ${still}`);
+    vk.expectClean(faults);
+});
+
+test('a key comes after the movement tick that fell due before it', async (t) => {
+    const { page, faults } = await site.mainWindow(t);
+    await vk.slowest(page);
+    await start(page);
+    const from = (await vk.counters(page)).ticks.Timer1;
+    await vk.waitForTicks(page, from, 2);
+    await page.keyboard.press('p');
+    await vk.painted(page);
+    const worm = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
+    // P resumes, and P again once the next tick (200 ms on) is due but before the page has had
+    // a moment to run it: the tick runs first, then the pause, and the worm stands one cell on.
+    await page.evaluate(() => {
+        const press = () => {
+            for (const type of ['keydown', 'keyup'])
+                (document.activeElement || document.body).dispatchEvent(new KeyboardEvent(type,
+                    { key: 'p', code: 'KeyP', keyCode: 80, which: 80, bubbles: true, cancelable: true }));
+        };
+        press();
+        const until = performance.now() + 300;
+        while (performance.now() < until) {
+            // the page gets no moment to run the tick
+        }
+        press();
+    });
+    await stands(page, 'paused again');
+    const now = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
+    const fresh = now.filter((n) => !worm.includes(n));
+    assert.equal(fresh.length, 1, `one cell further on: ${worm} -> ${now}`);
     vk.expectClean(faults);
 });
 

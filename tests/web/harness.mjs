@@ -229,6 +229,13 @@ export async function waitForNoMessageBox(page) {
         null, long);
 }
 
+// Waits two animation frames: by then the page has painted what changed before the call (it
+// paints in the first frame after a change).
+export function painted(page) {
+    return page.evaluate(() => new Promise((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The board as the canvas shows it: every cell 41 to 1400 by the colour of its centre pixel,
 // '#RRGGBB'. Cell n lies in row (n - 41) div 40 from the top and column 39 - (n - 41) mod 40
 // from the left, 8 pixels apart.
@@ -427,9 +434,10 @@ export function useSite(before, after) {
         acceptDownloads: true,
         ...options,
     });
-    // A fresh context for test `t`, closed when it ends, and the game in it at its main window.
-    site.mainWindow = async (t) => {
-        const context = await site.context();
+    // A fresh context for test `t` (with the context's `options`: a locale, say), closed when it
+    // ends, and the game in it at its main window.
+    site.mainWindow = async (t, options = {}) => {
+        const context = await site.context(options);
         t.after(() => context.close());
         const { page, faults } = await openGame(context, site.base);
         await waitForMainWindow(page);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record in the browser: localStorage "vinkerpo.ini" holds the desktop file's bytes, one
-// character a byte. A seeded record is shown and kept, a game raises it, F7, "Lopetus" and
-// leaving the page write it, a write never lowers what another tab stored, the record goes to a
-// file and comes back from one, and refused storage costs one notice and nothing else.
+// character a byte. A seeded record is shown and kept, a game raises it, F7, "Lopetus",
+// leaving the page and hiding the tab write it, a write never lowers what another tab stored,
+// the record goes to a file and comes back from one, and refused storage or a value that is no
+// file's costs one notice naming the reason and nothing else.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -72,6 +73,25 @@ for (const [how, leave] of [
     });
 }
 
+test('hiding the tab writes the record, and the game goes on', async (t) => {
+    const context = await site.context();
+    t.after(() => context.close());
+    // The record shown above the stored one, as after a game that beat it: the entry lowered
+    // from this document, which sends it no storage event.
+    const { page, faults } = await game(context, vk.iniText(12));
+    await page.evaluate((v) => localStorage.setItem('vinkerpo.ini', v), vk.iniText(3));
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction((v) => localStorage.getItem('vinkerpo.ini') === v,
+        vk.iniText(12), { timeout: 5000 }).catch(() => {});
+    assert.equal(await vk.storedRecord(page), vk.iniText(12), 'the hidden tab wrote the record');
+    assert.equal(await vk.isVisible(page, '#vk-ended'), false, 'the game goes on');
+    assert.equal(await vk.isVisible(page, '#Form1'), true);
+    vk.expectClean(faults);
+});
+
 test('a second tab never lowers the record, and hears of a higher one', async (t) => {
     const context = await site.context();
     t.after(() => context.close());
@@ -123,18 +143,26 @@ test('the record goes to a vinkerpo.ini file and comes back from one', async (t)
     t.after(() => fresh.close());
     const other = await game(fresh);
     assert.equal(await vk.label(other.page, 'Label8'), '0');
+    // Each load says on the page what it took from the file, by the file's name.
+    const says = async (line) => {
+        await other.page.waitForFunction((l) => document.querySelector('#vk-status').textContent === l,
+            line, { timeout: 10000 }).catch(() => {});
+        assert.equal(await vk.text(other.page, '#vk-status'), line);
+    };
     await other.page.setInputFiles('#vk-record-load',
         { name: 'vinkerpo.ini', mimeType: 'application/octet-stream', buffer: saved });
     await other.page.waitForFunction(() => document.querySelector('#Form1 [data-control="Label8"]')
         .textContent === '12', null, vk.long);
+    await says('Ennätys luettu tiedostosta vinkerpo.ini.');
     // A lower one does not lower it; "Ennätys" in UTF-8 is another key, as on the desktop.
     await other.page.setInputFiles('#vk-record-load',
-        { name: 'vinkerpo.ini', mimeType: 'application/octet-stream', buffer: fileBytes(4) });
+        { name: 'alempi.ini', mimeType: 'application/octet-stream', buffer: fileBytes(4) });
+    await says('Ennätys luettu tiedostosta alempi.ini.');
     await other.page.setInputFiles('#vk-record-load', {
-        name: 'vinkerpo.ini', mimeType: 'text/plain',
+        name: 'utf8.ini', mimeType: 'text/plain',
         buffer: Buffer.from('[Vinkerpo]\r\nEnnätys=50\r\n', 'utf8'),
     });
-    await other.page.waitForTimeout(500);
+    await says('Tiedostossa utf8.ini ei ole ennätystä.');
     assert.equal(await vk.label(other.page, 'Label8'), '12');
     await other.page.keyboard.press('F7');
     await ended(other.page);
@@ -143,22 +171,30 @@ test('the record goes to a vinkerpo.ini file and comes back from one', async (t)
     vk.expectClean(other.faults);
 });
 
-for (const [what, refuse] of [
+// The line the page shows for a write that failed, after the reason the storage gave.
+const notSaved = (reason) => `Ennätystä ei voitu tallentaa tiedostoon /vinkerpo.ini: ${reason}`;
+// What another script of the site might keep under the record's name: not a file's bytes.
+const foreignValue = '{"ennätys": "\u2605"}';
+
+for (const [what, refuse, reason, kept] of [
     ['a full storage (every write refused)', () => {
         Storage.prototype.setItem = () => {
             throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
         };
-    }],
+    }, 'selaimen tallennustila on täynnä', null],
     ['blocked site data (no storage at all)', () => {
         Object.defineProperty(window, 'localStorage', {
             get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
         });
-    }],
+    }, 'selain ei anna sivun tallentaa tietoja', undefined],
+    ['another script\'s value under the record\'s name (kept as it is)', seed,
+        'tallennettu arvo ei ole tiedoston tavuja', foreignValue],
 ]) {
     test(`${what}: one line on the page, and the game goes on`, async (t) => {
         const context = await site.context();
         t.after(() => context.close());
-        const { page, faults } = await vk.openGame(context, site.base, { setup: refuse });
+        const { page, faults } = await vk.openGame(context, site.base,
+            { setup: refuse, setupArg: foreignValue });
         await vk.waitForMainWindow(page);
         assert.equal(await vk.label(page, 'Label8'), '0');
         await page.keyboard.press('Control');
@@ -168,9 +204,10 @@ for (const [what, refuse] of [
         await page.keyboard.press('F7');
         await ended(page);
         const status = (await vk.text(page, '#vk-status')).trim();
-        assert.notEqual(status, '', 'a notice');
-        assert.ok(!status.includes('\n'), `one line: ${JSON.stringify(status)}`);
+        assert.equal(status, notSaved(reason));
         assert.equal(await vk.isVisible(page, '#vk-status'), true);
+        if (kept !== undefined)
+            assert.equal(await vk.storedRecord(page), kept, 'the stored value is as it was');
         vk.expectClean(faults);
     });
 }
@@ -186,13 +223,15 @@ test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes i
         text: 'Oletko varma että haluat nollata ennätyksen ?',
         buttons: ['Kyllä', 'Ei'],
     });
-    // No is the default button.
-    await page.keyboard.press('Enter');
-    await vk.waitForNoMessageBox(page);
-    assert.equal(await vk.label(page, 'Label8'), '12');
-    assert.equal(await vk.storedRecord(page), vk.iniText(12));
-    await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
-    assert.deepEqual(await vk.waitForMessageBox(page), box, 'the same question the second time');
+    // No is the default button, and Escape's answer.
+    for (const key of ['Enter', 'Escape']) {
+        await page.keyboard.press(key);
+        await vk.waitForNoMessageBox(page);
+        assert.equal(await vk.label(page, 'Label8'), '12', `${key} keeps the record`);
+        assert.equal(await vk.storedRecord(page), vk.iniText(12));
+        await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
+        assert.deepEqual(await vk.waitForMessageBox(page), box, 'the same question each time');
+    }
     await page.click('.vk-msgbox button:has-text("Kyllä")');
     await vk.waitForNoMessageBox(page);
     assert.equal(await vk.label(page, 'Label8'), '0');

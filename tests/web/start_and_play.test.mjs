@@ -2,7 +2,7 @@
 // The page from its first paint: the splash gives way to the main window on the splash's tick
 // 106, the title is the main window's, nothing is loaded from another host, and a game plays:
 // the keys steer, a food is eaten and the worm grows, and a crash shows the game-over box with
-// the desktop's text.
+// the desktop's text, its level with the language's decimal separator.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -113,3 +113,24 @@ test('a game plays: the keys steer, a food is eaten, the worm grows, a crash end
     vk.expectClean(faults);
     await context.close();
 });
+
+// The level in the game-over box has the language's decimal separator, or "." where that is no
+// ASCII character (Arabic's U+066B), as the desktop writes it.
+for (const [locale, own, shown] of [['fi-FI', ',', ','], ['ar-EG', '\u066b', '.']]) {
+    test(`a crash in turbo under ${locale} shows the level as 0${shown}1`, async (t) => {
+        const { page, faults } = await site.mainWindow(t, { locale });
+        assert.equal(await page.evaluate(() => new Intl.NumberFormat(navigator.language)
+            .formatToParts(1.5).find((p) => p.type === 'decimal')?.value), own,
+        `the browser's own separator under ${locale}`);
+        await page.keyboard.press('Control');
+        await page.waitForFunction(() => !window.__vkVisible(
+            document.querySelector('#Form1 [data-control="Label6"]')), null, vk.long);
+        await page.keyboard.press(' ');
+        const box = await vk.waitForMessageBox(page, { timeout: 60000 });
+        assert.equal(/\n\nVaikeustaso = (.*)\n\n/.exec(box.text)?.[1], `0${shown}1`,
+            `the game-over text: ${JSON.stringify(box.text)}`);
+        await page.keyboard.press('Enter');
+        await vk.waitForNoMessageBox(page);
+        vk.expectClean(faults);
+    });
+}
