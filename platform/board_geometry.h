@@ -47,8 +47,8 @@ constexpr Place place(int n)
 
 static_assert(place(first_cell).left + cell_twips == client_width_twips,
     "the client area is as wide as the board");
-static_assert(
-    place(last_cell).left == 0 && place(last_cell).top + cell_twips == line_top_twips + unit::twips_per_pixel,
+static_assert(place(last_cell).left == 0
+        && place(last_cell).top + cell_twips == line_top_twips + unit::twips_per_pixel,
     "Line1 lies on the bottom edge of the last row");
 
 } // namespace vinkerpo::board

@@ -22,8 +22,7 @@ using uitest::pixel;
 
 namespace {
 
-constexpr QRgb black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF,
-               yellow = 0xFFFFFF00;
+constexpr QRgb black = 0xFF000000, white = 0xFFFFFFFF, blue = 0xFF0000FF, yellow = 0xFFFFFF00;
 
 // A desktop whose palette would turn every default-coloured panel grey-green under pink text.
 QPalette hostile_palette()
