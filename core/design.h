@@ -21,7 +21,12 @@ inline constexpr std::string_view form1_title
 inline constexpr std::string_view label6_caption
     = "  Paina Ctrl aloittaaksesi peli.        Ohjaa matoa nuolinäppäimillä     F7 lopettaa pelin"
       "                        Turbo välilyöntinäppäin              Tauko P-näppäin";
-inline constexpr std::string_view label1_caption = "5";
+// The mine countdown's start in seconds: after load and after a game over, and again once a wave
+// has been placed. Label1 shows it until the countdown's first tick.
+inline constexpr int mine_countdown_start = 5;
+static_assert(mine_countdown_start >= 0 && mine_countdown_start <= 9, "the caption is one digit");
+inline constexpr char label1_text[] = { static_cast<char>('0' + mine_countdown_start), '\0' };
+inline constexpr std::string_view label1_caption = label1_text;
 inline constexpr std::string_view label2_caption = "0";
 inline constexpr std::string_view label3_caption = " Pisteet       ";
 inline constexpr std::string_view label4_caption = "Miina";
@@ -57,6 +62,8 @@ inline constexpr std::string_view form2_label4 = "MIINA MATO";
 inline constexpr std::string_view form2_label2
     = "Samat metkut kun edellä, mutta sinulla on 5 sek. aikaa osua siniseen neliöön, jonka "
       "jälkeen ilmestyy miinoja joihin törmätessä peli loppuu.";
+// The help's seconds are the mine countdown's start.
+static_assert(form2_label2.substr(form2_label2.find(" sek.") - 1, 1) == label1_caption);
 inline constexpr std::string_view form2_label5 = "NÄPPÄIMET";
 inline constexpr std::string_view form2_label6
     = "Ctrl           = Pelin käynnistys P             = Tauko               Välilyönti  = "

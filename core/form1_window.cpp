@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window itself: made, loaded, focused, and its menu items that open the other windows.
+#include "core/design.h"
 #include "core/form1.h"
 
 // The About box's addresses come from the build (VINKERPO_EMAIL and VINKERPO_WEB in CMake).
@@ -25,7 +26,7 @@ void Form1::Form_Load()
     saa_ylos = 1;
     saa_vasen = 1;
     arvo_uusi();
-    miina_aika = 5;
+    miina_aika = design::mine_countdown_start;
     suunta = 1;
     paikka = 700;
     read_record();

@@ -67,7 +67,7 @@ void Form1::loppu()
     if (c_.Label8.caption() != record_before)
         save_record();
     pisteet = 0;
-    miina_aika = 5;
+    miina_aika = design::mine_countdown_start;
     suunta = 1;
     paikka = 700;
     c_.Label7.set_caption("0700");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mine game: the countdown beside the board and the waves of yellow mines.
+#include "core/design.h"
 #include "core/form1.h"
 
 namespace vinkerpo {
@@ -25,7 +26,7 @@ void Form1::Timer2_Timer()
 {
     miina_aika = static_cast<std::int16_t>(miina_aika - 1);
     if (miina_aika == -1) {
-        miina_aika = 5;
+        miina_aika = design::mine_countdown_start;
         arvo_miina();
     }
     c_.Label1.set_caption(std::to_string(miina_aika));

@@ -2,6 +2,7 @@
 // The movement tick. The worm's body is never listed: every head position is appended to the
 // trail text in Label7 as a four-digit entry, and the tail cell to erase is read back from that
 // text at a computed position.
+#include "core/design.h"
 #include "core/form1.h"
 
 #include <limits>
@@ -35,7 +36,8 @@ void Form1::Timer1_Timer()
             s_.beep();
             pisteet = plus_one(pisteet);
             arvo_uusi(paikka);
-            miina_aika = 6;
+            // One above the start: the countdown's next tick shows the start again.
+            miina_aika = design::mine_countdown_start + 1;
             kasvu = plus_one(kasvu);
         }
         // Each test reads the cell afresh, and sees the colour it had before the head: a cell

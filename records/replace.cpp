@@ -19,6 +19,8 @@ test_seam::Sync sync_seam;
 bool unnamed_temporaries = true;
 int unnamed_refusal = 0;
 bool rename_without_replacing = true;
+int rename_without_replacing_refusal = 0;
+int naming_refusal = 0;
 
 int sync_to_disk(int fd)
 {
@@ -49,6 +51,16 @@ void test_seam::set_unnamed_refusal(int error_number)
 void test_seam::set_rename_without_replacing(bool allowed)
 {
     rename_without_replacing = allowed;
+}
+
+void test_seam::set_rename_without_replacing_refusal(int error_number)
+{
+    rename_without_replacing_refusal = error_number;
+}
+
+void test_seam::set_naming_refusal(int error_number)
+{
+    naming_refusal = error_number;
 }
 
 namespace detail {
@@ -133,14 +145,23 @@ void flush_directory(int directory)
         sync_to_disk(fd.get());
 }
 
+// renameat2 with RENAME_NOREPLACE, or the refusal a test gives it.
+int rename_without_replacing_at(int dir, const std::string &temp, const std::string &name)
+{
+    if (rename_without_replacing_refusal != 0) {
+        errno = rename_without_replacing_refusal;
+        return -1;
+    }
+    return ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE);
+}
+
 // Puts the whole, named temporary file in the place of a file that was not there: never over one
 // that another update created meanwhile (EEXIST then). Where the file system cannot rename
 // without replacing, a hard link does the same; where it has no hard links either, the plain
 // rename is all there is.
 int link_in(int dir, const std::string &temp, const std::string &name)
 {
-    if (rename_without_replacing
-        && ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
+    if (rename_without_replacing && rename_without_replacing_at(dir, temp, name) == 0)
         return 0;
     if (rename_without_replacing && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return -1;
@@ -185,6 +206,10 @@ Outcome commit(const Target &target, bool had_old, const Temporary &temp, std::s
 // Gives the whole unnamed file its name; false where the system offers no way to.
 bool name_unnamed(const Target &target, Temporary &temp)
 {
+    if (naming_refusal != 0) {
+        errno = naming_refusal;
+        return false;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(temp.file.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporary_name(target.name);

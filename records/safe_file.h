@@ -81,6 +81,13 @@ void set_unnamed_refusal(int error_number);
 // Off: a new file cannot be renamed into place without replacing (RENAME_NOREPLACE refused, as
 // on NFS), so that it is hard-linked in instead.
 void set_rename_without_replacing(bool allowed);
+// Non-zero: every rename without replacing fails with this errno, as kernels and file systems
+// without it answer (EINVAL, ENOSYS, EOPNOTSUPP). Zero puts the system's own answer back.
+void set_rename_without_replacing_refusal(int error_number);
+// Non-zero: every naming of a whole unnamed temporary file fails with this errno, as where
+// neither /proc nor the right to link a descriptor is there (ENOENT, EPERM). Zero puts the
+// system's own answer back.
+void set_naming_refusal(int error_number);
 // Stands in for flock(fd, LOCK_EX | LOCK_NB) wherever an update locks a file: 0 or -1 with errno
 // set. An empty function puts flock back.
 using Lock = std::function<int(int fd)>;

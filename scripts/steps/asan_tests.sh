@@ -8,4 +8,4 @@ set -euo pipefail
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$VK_ASAN_BUILD" --output-on-failure --no-tests=error \
-    --parallel "$VK_JOBS" --label-exclude 'e2e|scripts'
+    --parallel "$VK_JOBS" --label-exclude 'e2e|scripts' --timeout 120

@@ -4,4 +4,6 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 
-ctest --test-dir "$VK_BUILD" --output-on-failure --no-tests=error --parallel "$VK_JOBS"
+# Every test has its own time limit; --timeout holds one that lacks it to the same.
+ctest --test-dir "$VK_BUILD" --output-on-failure --no-tests=error --parallel "$VK_JOBS" \
+    --timeout 120

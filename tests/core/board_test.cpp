@@ -87,7 +87,7 @@ TEST(Board, LoadingSetsTheStartValues)
     Game g;
     EXPECT_EQ(g.f.suunta, 1);
     EXPECT_EQ(g.f.paikka, 700);
-    EXPECT_EQ(g.f.miina_aika, 5);
+    EXPECT_EQ(g.f.miina_aika, design::mine_countdown_start);
     EXPECT_EQ((std::array { g.f.saa_ylos, g.f.saa_alas, g.f.saa_vasen, g.f.saa_oikea }),
         (std::array<std::int16_t, 4> { 1, 1, 1, 0 }));
     EXPECT_EQ(g.f.askel, 0);
@@ -98,7 +98,7 @@ TEST(Board, LoadingSetsTheStartValues)
     EXPECT_EQ(g.trail(), "0700");
     EXPECT_EQ(g.mt.Label2.caption(), "0");
     EXPECT_EQ(g.mt.Label8.caption(), "0");
-    EXPECT_EQ(g.mt.Label1.caption(), "5");
+    EXPECT_EQ(g.mt.Label1.caption(), std::to_string(design::mine_countdown_start));
     EXPECT_TRUE(g.mt.Label6.visible());
     EXPECT_FALSE(g.mt.Label7.visible());
     EXPECT_FALSE(g.mt.Label11.visible());

@@ -114,7 +114,7 @@ TEST(Control, PauseKeepsTheGameAndStopsTheClock)
     g.countdown(5);
     EXPECT_EQ(g.mt.form1.title(), title);
     EXPECT_EQ(g.trail(), trail);
-    EXPECT_EQ(g.f.miina_aika, 3);
+    EXPECT_EQ(g.f.miina_aika, design::mine_countdown_start - 2);
     g.key(key::p);
     g.tick();
     g.clock();

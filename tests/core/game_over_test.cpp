@@ -123,7 +123,7 @@ TEST(GameOver, LeavesTheIdleStateBehind)
 {
     Game g;
     g.start(1000);
-    g.countdown(3); // the countdown shows 2
+    g.countdown(3); // the countdown shows three below its start
     g.key(key::up);
     g.tick(17); // up from 700 through the top row
     ASSERT_EQ(g.mt.services.boxes.size(), 1u);
@@ -136,12 +136,13 @@ TEST(GameOver, LeavesTheIdleStateBehind)
     EXPECT_EQ(g.mt.form1.title(), "Vinkerpo 1.3");
     EXPECT_EQ(g.cells_of(colour::blue).size(), 1u);
     EXPECT_EQ(g.cells_of(colour::black).size(), 1359u);
-    EXPECT_EQ(g.mt.Label1.caption(), "2");
+    EXPECT_EQ(g.mt.Label1.caption(), std::to_string(design::mine_countdown_start - 3));
     EXPECT_EQ(g.trail(), "0700");
-    EXPECT_EQ((std::array { g.f.suunta, g.f.paikka, g.f.kasvu, g.f.pisteet, g.f.miina_aika,
-                  g.f.miinoja, g.f.saa_ylos, g.f.saa_alas, g.f.saa_vasen, g.f.saa_oikea, g.f.tunnit,
-                  g.f.minuutit, g.f.sekunnit }),
-        (std::array<std::int16_t, 13> { 1, 700, 0, 0, 5, 0, 1, 1, 1, 0, 0, 0, 0 }));
+    EXPECT_EQ(g.f.miina_aika, design::mine_countdown_start);
+    EXPECT_EQ(
+        (std::array { g.f.suunta, g.f.paikka, g.f.kasvu, g.f.pisteet, g.f.miinoja, g.f.saa_ylos,
+            g.f.saa_alas, g.f.saa_vasen, g.f.saa_oikea, g.f.tunnit, g.f.minuutit, g.f.sekunnit }),
+        (std::array<std::int16_t, 12> { 1, 700, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0 }));
     EXPECT_EQ(g.f.askel, 0);
     EXPECT_EQ(g.f.jouto, 0);
 }

@@ -2,7 +2,9 @@
 // The idle decoration and the game clock in the title.
 #include "fixture.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vinkerpo::testing {
 namespace {
@@ -36,6 +38,17 @@ TEST(Idle, PaintsAnyColourOverAnythingAndNeverTheLegend)
     EXPECT_EQ(g.at(0), colour::blue);
     EXPECT_EQ(g.at(1), colour::yellow);
     EXPECT_LT(g.cells_of(colour::black).size(), 1359u - 1000u);
+}
+
+// A counter at its top stays there and the decoration goes on, however long the game idles.
+TEST(Idle, TheCounterAtItsTopKeepsPainting)
+{
+    Game g;
+    g.f.jouto = std::numeric_limits<std::int32_t>::max();
+    g.mt.services.scripted = { draw_for(1400), 0.99 };
+    g.idle();
+    EXPECT_EQ(g.f.jouto, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(g.at(1400), colour::magenta);
 }
 
 TEST(Idle, DecorationStopsForAGameAndCountsAgainAfterIt)

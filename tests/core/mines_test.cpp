@@ -64,7 +64,7 @@ TEST(Mines, EatingAtZeroPutsTheWaveOff)
 {
     Game g;
     g.start(701);
-    g.countdown(5);
+    g.countdown(design::mine_countdown_start);
     ASSERT_EQ(g.mt.Label1.caption(), "0");
     g.draw_next(1000);
     g.tick(); // eats 701
@@ -81,13 +81,15 @@ TEST(Mines, FirstWaveAfterAGameOverIsOneMineAgain)
 {
     Game g;
     g.start(41);
-    g.countdown(12);
+    const int ticks_to_a_wave = design::mine_countdown_start + 1;
+    g.countdown(2 * ticks_to_a_wave);
     ASSERT_EQ(g.f.miinoja, 2);
     g.tick(21);
     ASSERT_TRUE(g.game_over_shown());
     g.start(1000);
-    EXPECT_EQ(g.mt.Label1.caption(), "5"); // it showed 5 when the game ended
-    g.countdown(6);
+    // It showed the start when the game ended.
+    EXPECT_EQ(g.mt.Label1.caption(), std::to_string(design::mine_countdown_start));
+    g.countdown(ticks_to_a_wave);
     EXPECT_EQ(g.f.miinoja, 1);
 }
 

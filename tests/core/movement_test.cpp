@@ -59,7 +59,7 @@ TEST(Movement, WorkedExampleTickByTick)
     EXPECT_EQ(g.f.pisteet, 1);
     EXPECT_EQ(g.mt.Label2.caption(), "1");
     EXPECT_EQ(g.mt.services.beeps, 1);
-    EXPECT_EQ(g.f.miina_aika, 6);
+    EXPECT_EQ(g.f.miina_aika, design::mine_countdown_start + 1);
     EXPECT_EQ(g.cells_of(colour::blue), std::vector<int> { 1000 });
     EXPECT_FALSE(g.game_over_shown());
 }

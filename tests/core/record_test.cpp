@@ -178,6 +178,7 @@ struct EndOfGame {
     bool reset_during_the_game;
     std::string file_while_the_box_is_open;
     std::string file_after;
+    bool beaten_before_the_reset = false;
 };
 
 class GameOverWrites : public ::testing::TestWithParam<EndOfGame> { };
@@ -189,6 +190,10 @@ TEST_P(GameOverWrites, TheRecordThatTheGameSet)
     g.write_ini(header + entry("0042"));
     g.f.Form_Load();
     g.start(1000);
+    if (row.beaten_before_the_reset) {
+        g.f.pisteet = static_cast<std::int16_t>(row.score);
+        g.f.arvo_uusi();
+    }
     if (row.reset_during_the_game) {
         g.mt.services.answers = { msgbox::answer_yes };
         g.f.Ennätyksen_nollaus_Click();
@@ -211,6 +216,8 @@ const EndOfGame ends_of_games[] = {
     { "equal_to_the_record", 42, false, header + entry("0042"), header + entry("0042") },
     { "above_the_record", 43, false, header + entry("43"), header + entry("43") },
     { "after_a_reset_in_the_game", 7, true, header, header + entry("7") },
+    // The reset took the beaten record away; only the final score comes back, after the box.
+    { "beaten_then_reset_in_the_game", 43, true, header, header + entry("43"), true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Record, GameOverWrites, ::testing::ValuesIn(ends_of_games), ByName());

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace display = vinkerpo::qt::display;
@@ -163,6 +164,64 @@ private slots:
         session.wayland_display = "wayland-1";
         session.runtime_dir = dir.path().toStdString();
         const display::Platform result = display::choose(session);
+        if (fd >= 0)
+            ::close(fd);
+        QCOMPARE(result, platform);
+    }
+
+    // The program's own choice in a session that names its compositor only by the defaults, read
+    // from the environment as libwayland reads it: WAYLAND_DISPLAY unset is wayland-0 in
+    // XDG_RUNTIME_DIR, and WAYLAND_SOCKET is a connection the parent handed over, no socket to
+    // look for.
+    void wayland_found_data()
+    {
+        QTest::addColumn<QByteArray>("wayland_display"); // empty: unset
+        QTest::addColumn<QString>("listening"); // the socket a compositor listens at, "" none
+        QTest::addColumn<bool>("handed_over"); // WAYLAND_SOCKET set
+        QTest::addColumn<display::Platform>("platform");
+        const auto wayland = display::Platform::wayland;
+        const auto none = display::Platform::none;
+        QTest::newRow("unset, wayland-0 listens")
+            << QByteArray() << "wayland-0" << false << wayland;
+        QTest::newRow("unset, only wayland-1 listens")
+            << QByteArray() << "wayland-1" << false << none;
+        QTest::newRow("wayland-1, it listens")
+            << QByteArray("wayland-1") << "wayland-1" << false << wayland;
+        QTest::newRow("a connection handed over")
+            << QByteArray("wayland-1") << "" << true << wayland;
+    }
+
+    void wayland_found()
+    {
+        QFETCH(QByteArray, wayland_display);
+        QFETCH(QString, listening);
+        QFETCH(bool, handed_over);
+        QFETCH(display::Platform, platform);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const int fd = listening.isEmpty() ? -1 : listen_at(dir.filePath(listening).toStdString());
+        QVERIFY(listening.isEmpty() || fd >= 0);
+        const char *const names[] = { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+            "WAYLAND_SOCKET", "XDG_RUNTIME_DIR" };
+        std::vector<std::pair<QByteArray, bool>> saved;
+        for (const char *name : names) {
+            saved.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+            qunsetenv(name);
+        }
+        if (!wayland_display.isEmpty())
+            qputenv("WAYLAND_DISPLAY", wayland_display);
+        if (handed_over)
+            qputenv("WAYLAND_SOCKET", "3");
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        char program[] = "vinkerpo";
+        char *argv[] = { program, nullptr };
+        const display::Platform result = display::choose(display::session_of(1, argv));
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i].second)
+                qputenv(names[i], saved[i].first);
+            else
+                qunsetenv(names[i]);
+        }
         if (fd >= 0)
             ::close(fd);
         QCOMPARE(result, platform);

@@ -21,6 +21,8 @@
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using vinkerpo::records::copy_to_new_file;
+using vinkerpo::records::CopyResult;
 using vinkerpo::records::GetPrivateProfileIntA;
 using vinkerpo::records::WritePrivateProfileStringA;
 namespace test_seam = vinkerpo::records::test_seam;
@@ -138,10 +140,85 @@ TEST_F(RecordFile, SymbolicLinkStaysALink)
     EXPECT_EQ(names_in(dir), (std::vector<std::string> { "dangling.ini", "real", "vinkerpo.ini" }));
 }
 
+// Links as the system follows them: forty on the way to the file, and no more.
+TEST_F(RecordFile, FortyLinksAreFollowedAndTheFortyFirstIsNot)
+{
+    const std::string real = dir + "/real.ini";
+    put(real, record_of_5);
+    std::string next = "real.ini";
+    for (int n = 40; n >= 0; --n) {
+        const std::string link = "link" + std::to_string(n);
+        fs::create_symlink(next, dir + "/" + link);
+        next = link;
+    }
+    // link1 is 40 links from the file, link0 41.
+    ASSERT_TRUE(WritePrivateProfileStringA(game_section, game_key, "12", dir + "/link1"));
+    EXPECT_EQ(contents(real), "[Vinkerpo]\r\nEnn\xE4tys=12\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA(game_section, game_key, fallback, dir + "/link1"), 12);
+    std::string error;
+    EXPECT_FALSE(WritePrivateProfileStringA(game_section, game_key, "13", dir + "/link0", &error));
+    EXPECT_TRUE(error.starts_with("linkkiä ei voi seurata")) << error;
+    EXPECT_EQ(GetPrivateProfileIntA(game_section, game_key, fallback, dir + "/link0"), fallback);
+    EXPECT_EQ(contents(real), "[Vinkerpo]\r\nEnn\xE4tys=12\r\n");
+}
+
+// A link whose text is longer than a first guess at its length is followed whole, never to the
+// file that a piece of its text names.
+TEST_F(RecordFile, ALongLinkIsFollowedWhole)
+{
+    fs::create_directory(dir + "/real");
+    for (const std::size_t length : { 255u, 256u, 1000u }) {
+        SCOPED_TRACE(length);
+        put(dir + "/real/game.ini", record_of_5);
+        // ./././real/game.ini, one slash doubled where the length needs it.
+        std::string text = "real/game.ini";
+        while (text.size() + 2 <= length)
+            text.insert(0, "./");
+        if (text.size() < length)
+            text.insert(text.find('/'), "/");
+        ASSERT_EQ(text.size(), length);
+        fs::remove(path);
+        fs::create_symlink(text, path);
+        ASSERT_TRUE(WritePrivateProfileStringA(game_section, game_key, "12", path));
+        EXPECT_EQ(contents(dir + "/real/game.ini"), "[Vinkerpo]\r\nEnn\xE4tys=12\r\n");
+        EXPECT_EQ(names_in(dir), (std::vector<std::string> { "real", "vinkerpo.ini" }));
+        EXPECT_EQ(names_in(dir + "/real"), std::vector<std::string> { "game.ini" });
+    }
+}
+
+// A record carried over to a new place never overwrites one that is there, also when it was
+// made while the copy was on its way.
+TEST_F(RecordFile, ACopyNeverOverwritesARecordThere)
+{
+    const std::string from = dir + "/old.ini";
+    put(from, record_of_5, 0640);
+    const std::string there = "[Vinkerpo]\r\nEnn\xE4tys=22\r\n";
+    for (const bool meanwhile : { false, true }) {
+        SCOPED_TRACE(meanwhile ? "made meanwhile" : "there before");
+        fs::remove(path);
+        if (meanwhile) {
+            test_seam::set_before_rename([&](const std::string &) -> std::optional<std::string> {
+                if (!fs::exists(path))
+                    put(path, there);
+                return std::nullopt;
+            });
+        } else {
+            put(path, there);
+        }
+        std::string error;
+        EXPECT_EQ(copy_to_new_file(from, path, error), CopyResult::target_exists) << error;
+        test_seam::set_before_rename(nullptr);
+        EXPECT_EQ(contents(path), there);
+        EXPECT_EQ(contents(from), record_of_5);
+        EXPECT_EQ(names_in(dir), (std::vector<std::string> { "old.ini", "vinkerpo.ini" }));
+    }
+}
+
 struct BadPlace {
     const char *name;
     // Sets up the odd thing and gives the path to use.
     std::string (*make)(const std::string &dir);
+    const char *reason; // how the write's error begins
 };
 
 void PrintTo(const BadPlace &row, std::ostream *out)
@@ -159,7 +236,7 @@ TEST_P(RecordFileInBadPlace, ReadGivesDefaultAndWriteFails)
     EXPECT_EQ(GetPrivateProfileIntA(game_section, game_key, fallback, where), fallback);
     std::string error;
     EXPECT_FALSE(WritePrivateProfileStringA(game_section, game_key, "12", where, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(error.starts_with(GetParam().reason)) << error;
     EXPECT_FALSE(WritePrivateProfileStringA(game_section, game_key, "12", where));
     EXPECT_EQ(names_in(dir), before);
 }
@@ -169,23 +246,40 @@ const BadPlace bad_places[] = {
         [](const std::string &dir) {
             fs::create_directory(dir + "/vinkerpo.ini");
             return dir + "/vinkerpo.ini";
-        } },
-    { "directory_missing", [](const std::string &dir) { return dir + "/gone/vinkerpo.ini"; } },
+        },
+        "tiedoston paikalla on hakemisto" },
+    { "directory_missing", [](const std::string &dir) { return dir + "/gone/vinkerpo.ini"; },
+        "tiedoston hakemistoa ei voi avata: " },
     { "path_through_a_file",
         [](const std::string &dir) {
             put(dir + "/file", record_of_5);
             return dir + "/file/vinkerpo.ini";
-        } },
+        },
+        "tiedoston hakemistoa ei voi avata: " },
     { "symbolic_link_loop",
         [](const std::string &dir) {
             fs::create_symlink("vinkerpo.ini", dir + "/vinkerpo.ini");
             return dir + "/vinkerpo.ini";
-        } },
+        },
+        "linkkiä ei voi seurata: " },
     { "named_pipe_in_place",
         [](const std::string &dir) {
             ::mkfifo((dir + "/vinkerpo.ini").c_str(), 0644);
             return dir + "/vinkerpo.ini";
-        } },
+        },
+        "se ei ole tavallinen tiedosto" },
+    { "link_to_the_directory_above",
+        [](const std::string &dir) {
+            fs::create_symlink("..", dir + "/vinkerpo.ini");
+            return dir + "/vinkerpo.ini";
+        },
+        "linkki osoittaa hakemistoon" },
+    { "link_to_its_own_directory",
+        [](const std::string &dir) {
+            fs::create_symlink(".", dir + "/vinkerpo.ini");
+            return dir + "/vinkerpo.ini";
+        },
+        "linkki osoittaa hakemistoon" },
 };
 
 INSTANTIATE_TEST_SUITE_P(

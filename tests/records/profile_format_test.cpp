@@ -158,6 +158,8 @@ const WriteCase write_cases[] = {
         "[Vinkerpo]\r\na=1\r\n;c\r\nb=2\r\nEnn\xE4tys=12\r\n\r\n; loppu\r\n[Muu]\r\nc=3\r\n" },
     { "entry_after_bare_header", "[Vinkerpo]\r\n; tyhj\xE4\r\n", twelve,
         "[Vinkerpo]\r\nEnn\xE4tys=12\r\n; tyhj\xE4\r\n" },
+    { "comment_holding_an_entry_is_no_entry", "[Vinkerpo]\r\nx=1\r\n;Enn\xE4tys=99\r\n", twelve,
+        "[Vinkerpo]\r\nx=1\r\nEnn\xE4tys=12\r\n;Enn\xE4tys=99\r\n" },
     { "entry_before_unfinished_closing_comment", "[Vinkerpo]\r\nx=1\r\n; loppu", twelve,
         "[Vinkerpo]\r\nx=1\r\nEnn\xE4tys=12\r\n; loppu" },
     { "crlf_line_among_lf_lines", "[Vinkerpo]\nx=1\n", twelve,

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,8 @@ protected:
         test_seam::set_unnamed_temporary_files(true);
         test_seam::set_unnamed_refusal(0);
         test_seam::set_rename_without_replacing(true);
+        test_seam::set_rename_without_replacing_refusal(0);
+        test_seam::set_naming_refusal(0);
         test_seam::set_lock(nullptr);
         test_seam::set_sync(nullptr);
         test_seam::set_temporary_names(nullptr);
@@ -313,11 +316,14 @@ TEST_F(SharedPlace, OwnerWithoutTheWriteBitIsRefused)
 
 // How the temporary file comes to be: unnamed until whole where the file system allows, or
 // named from the start as where it does not, also when the file system refuses the unnamed one
-// only when it is asked for (NFS, CIFS and FUSE homes answer so).
+// only when it is asked for (NFS, CIFS and FUSE homes answer so). And how a new file is put in
+// place: renamed without replacing, or hard-linked in where the kernel or the file system refuses
+// that rename.
 struct TempKind {
     const char *name;
     bool unnamed;
     int refusal; // the errno that every unnamed file is refused with; 0 for none
+    int rename_refusal = 0; // the errno that every rename without replacing is refused with
 };
 
 void PrintTo(const TempKind &row, std::ostream *out)
@@ -331,6 +337,9 @@ const TempKind temp_kinds[] = {
     { "unnamed_unsupported", true, EOPNOTSUPP },
     { "unnamed_refused_as_a_directory", true, EISDIR },
     { "unnamed_refused_as_an_unknown_flag", true, EINVAL },
+    { "renaming_without_replacing_invalid_here", true, 0, EINVAL },
+    { "renaming_without_replacing_unknown_to_the_kernel", true, 0, ENOSYS },
+    { "renaming_without_replacing_unsupported", false, 0, EOPNOTSUPP },
 };
 
 class BothTempKinds : public SharedPlace, public ::testing::WithParamInterface<TempKind> {
@@ -340,6 +349,7 @@ protected:
         SharedPlace::SetUp();
         test_seam::set_unnamed_temporary_files(GetParam().unnamed);
         test_seam::set_unnamed_refusal(GetParam().refusal);
+        test_seam::set_rename_without_replacing_refusal(GetParam().rename_refusal);
     }
 };
 
@@ -488,6 +498,28 @@ TEST_P(BothTempKinds, TheFileIsFlushedBeforeItsRenameAndTheDirectoryAfter)
 
 INSTANTIATE_TEST_SUITE_P(Temps, BothTempKinds, ::testing::ValuesIn(temp_kinds), row_name<TempKind>);
 
+// Where a whole unnamed file cannot be given a name (no /proc, and no right to link a
+// descriptor), the write goes on with a file named from the start: the record is created or
+// replaced all the same.
+TEST_F(SharedPlace, AnUnnamedFileThatCannotBeNamedGivesWayToANamedOne)
+{
+    if (!has_unnamed_files(dir))
+        GTEST_SKIP() << "the file system here has no unnamed files";
+    test_seam::set_naming_refusal(ENOENT);
+    int named = 0;
+    test_seam::set_temporary_names(
+        [&](const std::string &name) { return "." + name + ".named00" + std::to_string(++named); });
+    std::string error;
+    EXPECT_TRUE(write_12(path, &error)) << error;
+    EXPECT_EQ(contents(path), record_of_12);
+    put(path, record_of_5, 0640);
+    EXPECT_TRUE(write_12(path, &error)) << error;
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(status_of(path).st_mode & 07777, 0640u);
+    EXPECT_EQ(named, 2);
+    EXPECT_EQ(names_in(dir), std::vector<std::string> { "vinkerpo.ini" });
+}
+
 // A write killed in the middle: what it leaves, and that the next write clears it.
 struct Kill {
     const char *name;
@@ -509,12 +541,13 @@ TEST_P(KilledWrites, LeaveNothingPastTheNextWrite)
     if (row.unnamed && row.left_behind == 0 && !has_unnamed_files(dir))
         GTEST_SKIP() << "the file system here has no unnamed files";
     test_seam::set_unnamed_temporary_files(row.unnamed);
-    put(path, record_of_5);
+    put(path, record_of_5, 0640);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const rlimit no_core { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &no_core);
+        ::umask(022);
         if (row.while_writing) {
             // Writing past the size limit kills the process, as the default for SIGXFSZ.
             const rlimit small { 1 << 16, 1 << 16 };
@@ -535,6 +568,13 @@ TEST_P(KilledWrites, LeaveNothingPastTheNextWrite)
     EXPECT_EQ(WTERMSIG(status), row.while_writing ? SIGXFSZ : SIGKILL);
     EXPECT_EQ(contents(path), record_of_5);
     EXPECT_EQ(leftovers_in(dir).size(), row.left_behind);
+    // What a killed write leaves is no more readable than the record: private while it is
+    // written, with the record's own bits once it is whole.
+    for (const std::string &leftover : leftovers_in(dir)) {
+        EXPECT_EQ(
+            status_of(dir + "/" + leftover).st_mode & 07777, row.while_writing ? 0600u : 0640u)
+            << leftover;
+    }
 
     test_seam::set_unnamed_temporary_files(true);
     ASSERT_TRUE(write_12(path));
@@ -576,6 +616,37 @@ TEST_F(SharedPlace, ATemporaryNameInTheWayIsNeverWrittenThrough)
     EXPECT_EQ(contents(victim), "keep");
     EXPECT_EQ(status_of(victim).st_uid, other_user);
     EXPECT_EQ(names_in(dir), (std::vector<std::string> { planted, "victim.txt", "vinkerpo.ini" }));
+}
+
+// A temporary file taken away before its lock is held (another update removed it as a leftover)
+// is given up, whatever took its name meanwhile: the record is never replaced by that.
+TEST_F(SharedPlace, ATemporaryFileTakenAwayBeforeItsLockIsGivenUp)
+{
+    test_seam::set_unnamed_temporary_files(false);
+    put(path, record_of_5);
+    const std::string first = dir + "/.vinkerpo.ini.first000";
+    int names = 0;
+    test_seam::set_temporary_names([&](const std::string &name) {
+        return "." + name + (++names == 1 ? ".first000" : ".second00");
+    });
+    bool taken = false;
+    test_seam::set_lock([&](int fd) {
+        struct stat locked { };
+        struct stat named { };
+        if (!taken && ::fstat(fd, &locked) == 0 && ::lstat(first.c_str(), &named) == 0
+            && locked.st_ino == named.st_ino) {
+            taken = true;
+            fs::remove(first);
+            put(first, "another file");
+        }
+        return ::flock(fd, LOCK_EX | LOCK_NB);
+    });
+    std::string error;
+    EXPECT_TRUE(write_12(path, &error)) << error;
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(names, 2);
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(contents(first), "another file");
 }
 
 // Runs `write` as another user with the given groups; gives its exit status (2: could not become
@@ -634,7 +705,8 @@ TEST_P(GroupSaves, KeepTheGroupOrAreRefused)
     const int status = as_user(bob, bob, groups, [&] { return write_12(path, &error); });
     ASSERT_NE(status, 2) << "could not become another user";
     const struct stat after = status_of(path);
-    EXPECT_EQ(after.st_gid, players);
+    // A saver outside the group cannot give the file the group; it is the saver's own then.
+    EXPECT_EQ(after.st_gid, row.written && !row.saver_in_the_group ? bob : players);
     EXPECT_EQ(after.st_mode & 07777, row.mode);
     if (!row.written) {
         EXPECT_EQ(status, 1);
@@ -655,7 +727,10 @@ TEST_P(GroupSaves, KeepTheGroupOrAreRefused)
 
 const GroupSave group_saves[] = {
     { "another_player_saves_alices_file", 0664, alice, true, true },
+    { "a_file_with_the_set_group_id_bit_keeps_it", 02664, alice, true, true },
     { "a_file_of_the_saver_whose_group_the_saver_is_not_in", 0664, bob, false, false },
+    // Everybody may write it, so losing the group takes no one's right away.
+    { "a_file_everybody_may_write_whose_group_the_saver_is_not_in", 0666, bob, false, true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupSaves, ::testing::ValuesIn(group_saves), row_name<GroupSave>);
@@ -672,6 +747,7 @@ TEST_F(SharedPlace, OnlyOwnLeftoversOfThisFileAreRemoved)
         ".vinkerpo.ini.ABCD1234", // letters never used
         "vinkerpo.ini.abcd1234", // not hidden
         ".muu.ini.abcd1234", // another file's
+        ".vinkerpo.bak.abcd1234", // another file's, of the same length
         ".vinkerpo.ini.link0000", // a link
         ".vinkerpo.ini.dir00000", // a directory
     };
@@ -697,6 +773,31 @@ TEST_F(SharedPlace, OnlyOwnLeftoversOfThisFileAreRemoved)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(names_in(dir), kept);
     EXPECT_EQ(contents(linked), "keep");
+}
+
+// A leftover that is gone by the time the cleanup holds its lock, its name taken by another
+// update's new temporary file, is not removed: that file is no leftover.
+TEST_F(SharedPlace, ALeftoversNameTakenMeanwhileIsKept)
+{
+    put(path, record_of_5);
+    const std::string leftover = dir + "/.vinkerpo.ini.abcd1234";
+    put(leftover, "left behind");
+    const ino_t left_behind = status_of(leftover).st_ino;
+    bool taken = false;
+    test_seam::set_lock([&](int fd) {
+        const int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        struct stat file { };
+        if (!taken && locked == 0 && ::fstat(fd, &file) == 0 && file.st_ino == left_behind) {
+            taken = true;
+            fs::remove(leftover);
+            put(leftover, "another update's");
+        }
+        return locked;
+    });
+    ASSERT_TRUE(write_12(path));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(contents(path), record_of_12);
+    EXPECT_EQ(contents(leftover), "another update's");
 }
 
 // Refused writes leave the directory as it is, leftovers too.

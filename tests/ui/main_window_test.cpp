@@ -204,9 +204,14 @@ private slots:
         QFETCH(QPoint, point);
         QFETCH(QRgb, colour);
         open();
-        // The top-right cell is empty unless the first food happens to lie there.
-        if (point == QPoint(316, 3) && main->board()->fill(41) != colour::black)
-            main->board()->set_fill(41, colour::black);
+        // A cell under the point (the top-right 41, the last row's 1400) is empty unless the
+        // first food happens to lie there; that food is taken away, so that the row sees the
+        // empty board whatever the random source drew.
+        for (int n = 41; n <= 1400; ++n) {
+            if (qt::QtBoard::cell_rect(n).contains(point)
+                && main->board()->fill(n) != colour::black)
+                main->board()->set_fill(n, colour::black);
+        }
         QCOMPARE(pixel(grab_image(main->board()), point), colour);
     }
 

@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vinkerpo;
 
@@ -41,6 +45,27 @@ int umask_now()
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return static_cast<int>(mask);
+}
+
+// Runs `checks` where a folder's permissions hold the running user back: as root, in a child that
+// has become the nobody user, as the end-to-end tests run the game. Gives what `checks` gives, or
+// -1 when no such user could be had.
+int as_unprivileged(const std::function<bool()> &checks)
+{
+    if (::geteuid() != 0)
+        return checks() ? 0 : 1;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(checks() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -154,6 +179,52 @@ private slots:
             QVERIFY2(note.endsWith("; ennätys alkaa nollasta"), qPrintable(note));
             QVERIFY(!note.contains('\n'));
         }
+    }
+
+    // A link in the folder's place of the record that points at nothing is the player's own: the
+    // old record is not copied through it to wherever it points.
+    void a_dangling_link_is_not_copied_through()
+    {
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        QVERIFY(home.isValid() && elsewhere.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+        write(home.path() + "/vinkerpo.ini", "[Vinkerpo]\r\nEnn\xe4tys=15\r\n");
+        const QString folder = home.path() + "/.local/share/vinkerpo";
+        QVERIFY(QDir().mkpath(folder));
+        const QString pointed = elsewhere.path() + "/planted.ini";
+        QVERIFY(QFile::link(pointed, folder + "/vinkerpo.ini"));
+        QString error;
+        QString note;
+        QVERIFY2(ui::enter_record_folder(error, note), qPrintable(error));
+        QCOMPARE(QDir::currentPath(), folder);
+        QVERIFY(!QFileInfo::exists(pointed));
+        QCOMPARE(QFileInfo(folder + "/vinkerpo.ini").symLinkTarget(), pointed);
+        QCOMPARE(note, QString());
+    }
+
+    // A folder that is there but cannot be entered fails the start with the reason, and the
+    // working directory stays as it was.
+    void cannot_be_entered()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
+        qputenv("HOME", home.path().toLocal8Bit());
+        const QString folder = home.path() + "/.local/share/vinkerpo";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0644) == 0);
+        const int result = as_unprivileged([&] {
+            QString error;
+            QString note;
+            const bool entered = ui::enter_record_folder(error, note);
+            return !entered && error.contains(folder) && QDir::currentPath() == start_dir_;
+        });
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        if (result < 0)
+            QSKIP("cannot give up root here");
+        QCOMPARE(result, 0);
+        QCOMPARE(QDir::currentPath(), start_dir_);
     }
 
     // A folder that cannot be made leaves the working directory as it was, with the reason.
