@@ -27,7 +27,7 @@ QColor colour(design::Rgb rgb);
 
 // A font of the description: its points turned into pixels at 96 dpi, the one place the desktop
 // does so.
-QFont font_of(const design::Font &f);
+QFont font_of(const design::Font &d);
 
 // A label of a window's description, named by it, in parent: plain text that wraps at the
 // label's width (or sizes itself to its text when the description gives it no width), drawn
