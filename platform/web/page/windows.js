@@ -479,7 +479,7 @@ const Windows = (() => {
     });
 
     return {
-        desktop, titled, activate, show_focus, ok, scroll_to, drop_all, main_name,
+        desktop, titled, show_focus, ok, scroll_to, drop_all, main_name,
         window: (name) => wins[name],
         active: () => active,
         scroll: (name) => scrolls[name],
