@@ -13,10 +13,11 @@ import globals from "globals";
 const root = path.dirname(fileURLToPath(import.meta.url));
 
 // What emscripten's output defines and the page uses: its module object, the views of the
-// WebAssembly memory, Asyncify and the string reader. The output keeps only the helpers something
-// uses (UTF8ToString is there for the EM_JS functions), so a name goes here once the page's use of
-// it works in the browser, not before.
-const emscripten_names = ["Module", "HEAPU8", "HEAPU32", "HEAP32", "Asyncify", "UTF8ToString"];
+// WebAssembly memory, Asyncify, the string reader and the module file's address. The output keeps
+// only the helpers something uses (UTF8ToString is there for the EM_JS functions), so a name goes
+// here once the page's use of it works in the browser, not before.
+const emscripten_names = ["Module", "HEAPU8", "HEAPU32", "HEAP32", "Asyncify", "UTF8ToString",
+    "wasmBinaryFile"];
 
 // The page's files: every .js file under platform/web/, each put in front of emscripten's output
 // as a --pre-js of its own, in the order the build gives. What a file declares at its top level

@@ -42,8 +42,25 @@ const Keys = (() => {
         return target && target.closest && target.closest("#vk-page");
     }
 
+    // The keys a focused control of the page's own (the record's buttons below the windows)
+    // uses itself: Tab moves on from it, Enter and Space press it.
+    const control_keys = new Set(["Tab", "Enter", " "]);
+
+    // A key the focused control below the windows takes, or null. Any other key goes to the
+    // active window, and the focus leaves the control: a click on a button of the page, or a
+    // record loaded from a file, does not keep the keys from the game.
+    function taken_outside(e) {
+        if (!outside_windows(e.target))
+            return false;
+        if (control_keys.has(e.key) || !Bridge.started())
+            return true;
+        if (e.target.blur)
+            e.target.blur();
+        return false;
+    }
+
     function on_key_down(e) {
-        if (Bridge.ended() || outside_windows(e.target))
+        if (Bridge.ended() || taken_outside(e))
             return;
         if (Boxes.is_open()) {
             Boxes.key(e);
@@ -131,8 +148,9 @@ const Keys = (() => {
         const inside = e.target.closest && e.target.closest(".vk-window");
         if (Menus.is_open() && !(e.target.closest && e.target.closest(".vk-menu, .vk-menutop")))
             Menus.close();
-        if (!inside && !outside_windows(e.target))
-            Windows.activate(null);
+        // A click outside the windows (the desktop, the line below it) leaves the active window
+        // active, with the keys: the page is not a desktop, where such a click goes to another
+        // program.
         if (inside && document.activeElement && outside_windows(document.activeElement))
             document.activeElement.blur();
     }

@@ -12,6 +12,7 @@ const Menus = (() => {
     const menus = {}; // top name -> { top, list, items: [element] }
     let open_menu = null; // the open top menu's name
     let lit = null; // the highlighted item
+    let lit_parent = null; // the item whose submenu holds the highlighted one, lit too
 
     // A caption of the description with the letter after its "&" underlined.
     function caption_into(e, caption) {
@@ -82,7 +83,12 @@ const Menus = (() => {
             e.setAttribute("aria-checked", checks[name] ? "true" : "false");
         element("span", "vk-check", e);
         caption_into(element("span", "vk-text", e), item.caption);
-        e.addEventListener("pointerenter", () => light(e));
+        // The pointer on an item lights it, and opens its submenu; moving over the submenu is
+        // moving over its items, not over the item it hangs from.
+        e.addEventListener("pointermove", (ev) => {
+            if (lit !== e && ev.target.closest(".vk-item") === e)
+                light(e, true);
+        });
         e.addEventListener("click", (ev) => {
             ev.stopPropagation();
             choose(e);
@@ -114,10 +120,16 @@ const Menus = (() => {
         item.setAttribute("aria-expanded", on ? "true" : "false");
     }
 
-    function light(e) {
-        if (lit)
-            lit.classList.remove("vk-lit");
+    // Lights an item. Lit by the pointer, an item with a submenu opens it; lit by the keyboard,
+    // it only stands lit, and Right or Enter opens it, as the desktop's menus do. While an item
+    // of a submenu is lit, the item the submenu hangs from stays lit beside it.
+    function light(e, by_pointer) {
+        for (const was of [lit, lit_parent]) {
+            if (was)
+                was.classList.remove("vk-lit");
+        }
         lit = e;
+        lit_parent = null;
         if (!e)
             return;
         e.classList.add("vk-lit");
@@ -125,9 +137,13 @@ const Menus = (() => {
         if (!m)
             return;
         const parent = m.items.find((i) => i.sub && i.subitems.includes(e));
+        if (parent) {
+            lit_parent = parent;
+            parent.classList.add("vk-lit");
+        }
         for (const i of m.items) {
             if (i.sub && i !== parent)
-                set_sub(i, i === e);
+                set_sub(i, i === e && !!by_pointer);
         }
     }
 

@@ -234,7 +234,11 @@ const Windows = (() => {
             titled(el, d.title, d.main);
         }
         if (d.main) {
-            const close = element("span", "vk-close", el.firstChild);
+            // The close box: a button to assistive technology too. Like the windows' other
+            // buttons it takes no focus from the keys, which are the active window's.
+            const close = element("button", "vk-close", el.firstChild);
+            close.type = "button";
+            close.tabIndex = -1;
             close.setAttribute("aria-label", "Sulje");
             close.addEventListener("click", (e) => {
                 e.stopPropagation();
@@ -479,7 +483,7 @@ const Windows = (() => {
     });
 
     return {
-        desktop, titled, activate, show_focus, ok, scroll_to, drop_all, main_name,
+        desktop, titled, show_focus, ok, scroll_to, drop_all, main_name,
         window: (name) => wins[name],
         active: () => active,
         scroll: (name) => scrolls[name],
