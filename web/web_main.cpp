@@ -8,7 +8,6 @@
 #include "platform/web/web_toolkit.h"
 #include "platform/wiring.h"
 #include "records/profile_file.h"
-#include "web/window_description.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +32,6 @@ struct Game {
 Game *game = nullptr;
 
 // clang-format off
-// The windows' description, for the page to build its windows from.
-EM_JS(void, js_describe, (const char *json), {
-    VK.describe(JSON.parse(UTF8ToString(json)));
-});
 // A name the page gave that the game does not know: a loud error, thrown through the page.
 EM_JS(void, js_unknown, (const char *kind, const char *name), {
     Bridge.unknown(UTF8ToString(kind), UTF8ToString(name));
@@ -214,7 +209,6 @@ EMSCRIPTEN_KEEPALIVE int vk_load_record_file(const char *bytes, int length)
 
 int main()
 {
-    js_describe(web::window_description().c_str());
     game = new Game();
     // A programming error: a menu item of the description that no control of the game answers
     // would do nothing when clicked.

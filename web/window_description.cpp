@@ -6,12 +6,18 @@
 #include "platform/key_codes.h"
 #include "platform/toolkit.h"
 
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace vinkerpo::web {
 
 namespace {
+
+char hex_digit(unsigned d)
+{
+    return static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+}
 
 // A JSON writer for the few shapes the description has: objects, arrays, numbers, texts, truth
 // values. Commas are written before every member but an object's or array's first.
@@ -45,15 +51,31 @@ public:
         return *this;
     }
     Json &value(const char *s) { return value(std::string_view(s)); }
-    Json &value(double n)
+    Json &value(int n)
     {
         comma();
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.10g", n);
-        out_ += buffer;
+        out_ += std::to_string(n);
         return *this;
     }
-    Json &value(int n) { return value(static_cast<double>(n)); }
+    // A number of the description with at most two decimals (a font's points, a spacing in
+    // pixels), written without the C library's float formatting, which would weigh more than
+    // the whole description.
+    Json &value(double n)
+    {
+        const long hundredths = std::lround(n * 100);
+        comma();
+        if (hundredths < 0)
+            out_ += '-';
+        const long whole = std::labs(hundredths);
+        out_ += std::to_string(whole / 100);
+        if (whole % 100 != 0) {
+            out_ += '.';
+            out_ += static_cast<char>('0' + whole % 100 / 10);
+            if (whole % 10 != 0)
+                out_ += static_cast<char>('0' + whole % 10);
+        }
+        return *this;
+    }
     Json &value(bool b)
     {
         comma();
@@ -79,9 +101,9 @@ private:
                 out_ += '\\';
                 out_ += c;
             } else if (static_cast<unsigned char>(c) < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(c));
-                out_ += buffer;
+                out_ += "\\u00";
+                out_ += hex_digit(static_cast<unsigned char>(c) >> 4);
+                out_ += hex_digit(static_cast<unsigned char>(c) & 0xF);
             } else {
                 out_ += c;
             }
@@ -95,9 +117,10 @@ private:
 
 std::string css_colour(design::Rgb rgb)
 {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
-    return buffer;
+    std::string css = "#";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        css += hex_digit((rgb >> shift) & 0xF);
+    return css;
 }
 
 void rect(Json &j, const design::Rect &r)
@@ -150,15 +173,21 @@ void window(Json &j, const design::WindowDesign &w)
     font(j, "font", w.font);
     j.member("own_frame", w.own_frame);
     j.member("main", &w == &design::form1);
+    // What most labels share is left out: the window's font, no frame to lie in, not over the
+    // board.
     j.key("labels").open('[');
     for (const design::LabelDesign &l : w.labels) {
         j.open('{').member("name", l.name).member("caption", l.caption);
         rect(j, l.rect);
         j.member("back", css_colour(l.back)).member("text", css_colour(l.text));
         j.member("border", l.border).member("align", align_name(l.align));
-        j.member("visible", l.visible).member("parent", l.parent);
-        j.member("above_board", l.above_board);
-        font(j, "font", l.font ? *l.font : w.font);
+        j.member("visible", l.visible);
+        if (!l.parent.empty())
+            j.member("parent", l.parent);
+        if (l.above_board)
+            j.member("above_board", true);
+        if (l.font)
+            font(j, "font", *l.font);
         j.close('}');
     }
     j.close(']');

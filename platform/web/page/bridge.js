@@ -137,13 +137,12 @@ const Bridge = (() => {
         },
     });
 
-    // The windows' description, which the game hands over before anything else.
+    // The windows' description (core/window_design.h), which the build writes as the script
+    // right after this one.
     let description = null;
-    offer({
-        describe: (d) => {
-            description = d;
-        },
-    });
+    function describe(d) {
+        description = d;
+    }
 
     // A name as the game takes it: a text in the module's memory, made once a name and kept.
     const names = new Map();
@@ -167,7 +166,7 @@ const Bridge = (() => {
     }
 
     return {
-        enter, call, post, end, beside_box, offer, calls, unknown, c_string,
+        enter, call, post, end, beside_box, offer, calls, unknown, c_string, describe,
         description: () => description,
         start: () => {
             started = true;

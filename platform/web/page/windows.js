@@ -71,7 +71,7 @@ const Windows = (() => {
             e.classList.add("vk-sized");
             place(e, px(left), px(top));
         }
-        apply_font(e, l.font, width > 0);
+        apply_font(e, l.font || design_of(window).font, width > 0);
         e.style.background = l.back;
         e.style.color = l.text;
         if (l.border)
