@@ -80,6 +80,30 @@ const Keys = (() => {
         dialog_key(e, active);
     }
 
+    // A key of the main window's from the touch layer (a swipe, a tap on the board, a button):
+    // the way a key pressed in the main window goes to the game, the ticks due before it first.
+    // A dialog that has the keys keeps them; with no window active, the main window takes the
+    // focus first, as a click on it gives it.
+    function press(code, mask) {
+        if (Bridge.ended() || Boxes.is_open() || !Bridge.started() || Menus.is_open())
+            return;
+        const main = Windows.main_name();
+        const w = Windows.window(main);
+        const active = Windows.active();
+        if (!w || w.el.hidden || (active && active !== main))
+            return;
+        const key = () => {
+            if (!Timers.ticks_before_input())
+                Bridge.call(() => Module._vk_key(Bridge.c_string(main), code, mask));
+        };
+        if (active) {
+            key();
+            return;
+        }
+        Windows.activate(main);
+        Bridge.post(key);
+    }
+
     function on_key_up(e) {
         if (Bridge.ended() || outside_windows(e.target))
             return;
@@ -131,7 +155,8 @@ const Keys = (() => {
         const inside = e.target.closest && e.target.closest(".vk-window");
         if (Menus.is_open() && !(e.target.closest && e.target.closest(".vk-menu, .vk-menutop")))
             Menus.close();
-        if (!inside && !outside_windows(e.target))
+        // The touch layer's buttons leave the focus where it is, as a key does.
+        if (!inside && !outside_windows(e.target) && !(e.target.closest && e.target.closest("#vk-touch")))
             Windows.activate(null);
         if (inside && document.activeElement && outside_windows(document.activeElement))
             document.activeElement.blur();
@@ -145,5 +170,5 @@ const Keys = (() => {
         document.addEventListener("pointerup", on_pointer, true);
     }
 
-    return { start };
+    return { start, press };
 })();
