@@ -153,7 +153,7 @@ async function tapButton(page, cdp, name, times = 1) {
     await Promise.all(sent);
 }
 
-async function crashLevel(page, cdp) {
+async function crashLevel(page) {
     const box = await vk.waitForMessageBox(page, { timeout: 60000 });
     const level = /\n\nVaikeustaso = (.*)\n\n/.exec(box.text)?.[1];
     await tap_button(page, 'OK');
@@ -185,13 +185,13 @@ test('by touch: Aloita, Tauko, Turbo and Lopeta are Ctrl, P, Space and F7', asyn
         new MutationObserver(look).observe(document.body, { attributes: true, childList: true, subtree: true });
     });
     await tapButton(page, cdp, 'Turbo', 2);
-    assert.equal(await crashLevel(page, cdp), '20', 'turbo off again: the normal level');
+    assert.equal(await crashLevel(page), '20', 'turbo off again: the normal level');
     assert.equal(await page.evaluate(() => window.__vkTurboShown), true, '"Turbo" was shown between');
     // Turbo once: the worm runs to the wall in turbo.
     await tap_button(page, 'Aloita');
     await started();
     await tapButton(page, cdp, 'Turbo');
-    assert.match(await crashLevel(page, cdp), /^0[,.]1$/, 'a crash in turbo');
+    assert.match(await crashLevel(page), /^0[,.]1$/, 'a crash in turbo');
     // Lopeta ends the program as F7 does, writing the record the main window shows.
     const record = Number(await vk.label(page, 'Label8'));
     assert.ok(record >= 0);
