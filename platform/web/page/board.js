@@ -68,8 +68,13 @@ const Board = (() => {
         ctx.fillRect(0, device(geometry.line_top), device(geometry.line_right), stroke());
     }
 
+    // The board's pixels a CSS pixel of its design: the screen's pixel ratio, times the factor
+    // the touch layer scales the windows by (1 with a mouse).
+    let scale = 1;
+    const ratio = () => (window.devicePixelRatio || 1) * scale;
+
     function set_up_canvas() {
-        dpr = window.devicePixelRatio || 1;
+        dpr = ratio();
         canvas.width = Math.round(width * dpr);
         canvas.height = Math.round(height * dpr);
         ctx = canvas.getContext("2d", { alpha: false });
@@ -270,8 +275,14 @@ const Board = (() => {
 
     // A change of the screen's pixel ratio (a zoom, another screen) draws the board afresh.
     function resized() {
-        if (canvas && (window.devicePixelRatio || 1) !== dpr)
+        if (canvas && ratio() !== dpr)
             set_up_canvas();
+    }
+
+    // The windows scaled by s on the screen: the board drawn afresh at that size.
+    function set_scale(s) {
+        scale = s;
+        resized();
     }
 
     Bridge.offer({
@@ -281,5 +292,5 @@ const Board = (() => {
                 Timers.request_frame();
         },
     });
-    return { attach, drop, paint, resized, dirty: () => board_dirty };
+    return { attach, drop, paint, resized, set_scale, dirty: () => board_dirty };
 })();

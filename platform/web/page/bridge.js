@@ -5,7 +5,7 @@
 // The page's scripts are put in front of emscripten's own (--pre-js), one file a concern, in the
 // order the site's build lists them, and share its scope: Module, HEAPU8, HEAPU32, HEAP32,
 // Asyncify. Each file is one namespace (Dom, Bridge, Timers, Board, Windows, Menus, Boxes,
-// Keys, Services, RecordFiles, Start) that the later files use by name.
+// Keys, Services, RecordFiles, TouchPlay, Start) that the later files use by name.
 //
 // The game calls the page through VK, by name: VK.label(...), VK.window(...). A name the page
 // does not know is a loud error. The page enters the game only through Bridge.enter(): one call

@@ -97,6 +97,30 @@ const Keys = (() => {
         dialog_key(e, active);
     }
 
+    // A key of the main window's from the touch layer (a swipe, a tap on the board, a button):
+    // the way a key pressed in the main window goes to the game, the ticks due before it first.
+    // A dialog that has the keys keeps them; with no window active, the main window takes the
+    // focus first, as a click on it gives it.
+    function press(code, mask) {
+        if (Bridge.ended() || Boxes.is_open() || !Bridge.started() || Menus.is_open())
+            return;
+        const main = Windows.main_name();
+        const w = Windows.window(main);
+        const active = Windows.active();
+        if (!w || w.el.hidden || (active && active !== main))
+            return;
+        const key = () => {
+            if (!Timers.ticks_before_input())
+                Bridge.call(() => Module._vk_key(Bridge.c_string(main), code, mask));
+        };
+        if (active) {
+            key();
+            return;
+        }
+        Windows.activate(main);
+        Bridge.post(key);
+    }
+
     function on_key_up(e) {
         if (Bridge.ended() || outside_windows(e.target))
             return;
@@ -163,5 +187,5 @@ const Keys = (() => {
         document.addEventListener("pointerup", on_pointer, true);
     }
 
-    return { start };
+    return { start, press };
 })();

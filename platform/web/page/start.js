@@ -17,6 +17,7 @@ const Start = (() => {
             Dom.$("vk-status").textContent = "Selain ei anna sivun tallentaa tietoja: ennätys ei säily.";
         }
         Keys.start();
+        TouchPlay.start();
         // The game's windows have no context menu of the browser's.
         document.addEventListener("contextmenu", (e) => {
             if (e.target.closest && e.target.closest(".vk-window, .vk-modal"))

@@ -289,12 +289,28 @@ const Windows = (() => {
         return w;
     }
 
-    // Centred on the page, the outer frame included.
+    // The factor the touch layer scales every window by on the screen (1 with a mouse).
+    let scale = 1;
+
+    // Centred on the page, the outer frame included, at its size on the screen.
     function centre(w) {
         const d = desktop();
-        const left = Math.max(0, Math.round((d.clientWidth - w.el.offsetWidth) / 2));
-        const top = Math.max(0, Math.round((d.clientHeight - w.el.offsetHeight) / 2));
+        const left = Math.max(0, Math.round((d.clientWidth - w.el.offsetWidth * scale) / 2));
+        const top = Math.max(0, Math.round((d.clientHeight - w.el.offsetHeight * scale) / 2));
         place(w.el, left, top);
+    }
+
+    // Scaled by s, every window is centred again, a hidden one when it is next shown: a turned
+    // screen has them all in view.
+    function set_scale(s) {
+        scale = s;
+        for (const name in wins) {
+            const w = wins[name];
+            if (w.el.hidden)
+                w.placed = false;
+            else if (w.placed)
+                centre(w);
+        }
     }
 
     function raise(w) {
@@ -483,7 +499,7 @@ const Windows = (() => {
     });
 
     return {
-        desktop, titled, show_focus, ok, scroll_to, drop_all, main_name,
+        desktop, titled, activate, show_focus, ok, scroll_to, drop_all, main_name, set_scale,
         window: (name) => wins[name],
         active: () => active,
         scroll: (name) => scrolls[name],
