@@ -45,6 +45,7 @@ const Start = (() => {
         window.addEventListener("resize", Board.resized);
         RecordFiles.start();
         Timers.start();
+        Offline.start();
         ready_resolve();
     }
 
