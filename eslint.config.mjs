@@ -19,14 +19,15 @@ const root = path.dirname(fileURLToPath(import.meta.url));
 const emscripten_names = ["Module", "HEAPU8", "HEAPU32", "HEAP32", "Asyncify", "UTF8ToString",
     "wasmBinaryFile"];
 
-// The page's files: every .js file under platform/web/, each put in front of emscripten's output
-// as a --pre-js of its own, in the order the build gives. What a file declares at its top level
-// (at the start of a line: `const Board = (() => { ... })();`) is its namespace, which the other
-// files see as a global. The names are read from the files themselves, so a new file or namespace
-// needs nothing here.
+// The page's files: every .js file under platform/web/ but the service worker (sw.js, which runs
+// on its own), each put in front of emscripten's output as a --pre-js of its own, in the order the
+// build gives. What a file declares at its top level (at the start of a line:
+// `const Board = (() => { ... })();`) is its namespace, which the other files see as a global. The
+// names are read from the files themselves, so a new file or namespace needs nothing here.
 const page_dir = path.join(root, "platform/web");
+const worker_file = "platform/web/sw.js";
 const page_files = fs.readdirSync(page_dir, { recursive: true })
-    .filter((f) => f.endsWith(".js"))
+    .filter((f) => f.endsWith(".js") && path.posix.join("platform/web", f) !== worker_file)
     .sort()
     .map((f) => {
         const text = fs.readFileSync(path.join(page_dir, f), "utf8");
@@ -107,6 +108,20 @@ export default [
         },
     },
     ...page_file_configs,
+    {
+        // The site's service worker runs in a worker of its own, beside the page and without
+        // emscripten's names; its global object is `self`.
+        files: [worker_file],
+        languageOptions: {
+            globals: {
+                ...globals.serviceworker,
+                ...Object.fromEntries(emscripten_names.map((n) => [n, "off"])),
+            },
+        },
+        rules: {
+            "no-restricted-globals": ["error", ...confusing_globals.filter((g) => g.name !== "self")],
+        },
+    },
     {
         files: ["tests/web/**/*.mjs", "bench/web/**/*.mjs", "eslint.config.mjs"],
         languageOptions: {

@@ -53,10 +53,11 @@ VK_TEST_PACKAGES=(
 )
 
 # What it takes to build the web edition (scripts/web.sh): Debian's emscripten
-# (with its clang, binaryen and node), and for the site's fonts DejaVu Sans and
-# the font tools that cut it down and compress it to WOFF2.
+# (with its clang, binaryen and node), for the site's fonts DejaVu Sans and
+# the font tools that cut it down and compress it to WOFF2, and rsvg-convert,
+# which draws the installed game's icons from the desktop's.
 VK_WEB_PACKAGES=(
-    cmake ninja-build emscripten python3-fonttools python3-brotli fonts-dejavu-core
+    cmake ninja-build emscripten python3-fonttools python3-brotli fonts-dejavu-core librsvg2-bin
 )
 
 # vk_node_packages: Node.js and npm, which install Playwright for the web edition's browser

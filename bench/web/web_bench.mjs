@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web edition in headless Chromium, measured: the site's transfer size, the way to the main
-// window, ticks, frames and paints a second in turbo and at 50 ms, a turn's way from the key to
-// the canvas, and the renderer's CPU in turbo beside play at 50 ms. Prints figures, never fails
+// window, also on a slow line, ticks, frames and paints a second in turbo and at 50 ms, a turn's
+// way from the key to the canvas, and the renderer's CPU in turbo beside play at 50 ms. Prints figures, never fails
 // on one. Run from the top of the checkout once the site is built:
 //     (cd tests/web && npm ci) && node bench/web/web_bench.mjs [SITE_DIR] [SECONDS]
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -152,6 +154,64 @@ async function navigation(browser, base) {
     return { times, ticks };
 }
 
+// A slow line, as a phone far from its mast has: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round
+// trips, and the CPU four times slower (the DevTools protocol's emulation of both). The first visit
+// to the main window in a fresh profile, then, once the site's worker is in charge, a second one
+// in the same tab, which the worker answers.
+const slowLine = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const slowRuns = 3;
+
+async function slowVisits(browser, base) {
+    const first = [];
+    const second = [];
+    let workerless = false;
+    const visit = async (page) => {
+        const t0 = Date.now();
+        await page.goto(base);
+        await page.waitForFunction(() => window.vinkerpo && window.__vkVisible(document.querySelector('#Form1'))
+            && !window.__vkVisible(document.querySelector('#frmSplash')), null, { timeout: 60000, polling: 'raf' });
+        return Date.now() - t0;
+    };
+    for (let i = 0; i < slowRuns; i++) {
+        const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
+        const page = await context.newPage();
+        await page.addInitScript(`window.__vkVisible = ${vk.visibleSource};`);
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions', slowLine);
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+        first.push(await visit(page));
+        // A site without its worker: the second visit from the browser's HTTP cache, if any.
+        await page.waitForFunction(() => navigator.serviceWorker?.controller != null, null, { timeout: 20000 })
+            .catch(() => { workerless = true; });
+        second.push(await visit(page));
+        await context.close();
+    }
+    return { first, second, workerless };
+}
+
+// The site as scripts/web.sh serves it: Python's http.server, which compresses nothing.
+async function pythonServer(dir) {
+    const port = await new Promise((resolve) => {
+        const probe = net.createServer().listen(0, '127.0.0.1', () => {
+            const { port: free } = probe.address();
+            probe.close(() => resolve(free));
+        });
+    });
+    const child = spawn('/usr/bin/python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, String(port)],
+        { stdio: 'ignore' });
+    const url = `http://127.0.0.1:${port}/`;
+    for (let i = 0; i < 100; i++) {
+        try {
+            await fetch(url);
+            break;
+        } catch {
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+    }
+    return { url, close: async () => child.kill() };
+}
+
 async function play(browser, base) {
     const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
     const { page, faults } = await vk.openGame(context, base);
@@ -239,6 +299,23 @@ async function main() {
         const nav = await navigation(browser, server.url);
         console.log(`\nNavigation to the main window, ${starts} fresh starts: ${stats(nav.times)} ms; `
             + `on the splash's tick ${[...new Set(nav.ticks)].join(', ')} (aim: 106).`);
+
+        console.log(`\nOn a slow line (1.6 Mbit/s, 150 ms round trips, the CPU 4 times slower), ${slowRuns} fresh `
+            + 'profiles each: navigation to the main window, ms, the first visit and the second (from the site\'s worker).');
+        const servers = [
+            ['scripts/web.sh (Python\'s http.server)', () => pythonServer(site)],
+            ['a host that compresses (gzip -9)', () => vk.serveSite(site, { gzip: true })],
+        ];
+        for (const [name, start] of servers) {
+            const slowServer = await start();
+            try {
+                const slow = await slowVisits(browser, slowServer.url);
+                console.log(`  ${name}: first visit ${stats(slow.first)}; second visit ${stats(slow.second)}`
+                    + `${slow.workerless ? ' (no worker took charge)' : ''}`);
+            } finally {
+                await slowServer.close();
+            }
+        }
 
         // A driver that loses the worm on a busy machine (a turn's timer late by more than the
         // margin) ends the game; the run is tried again, three times at most.

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
@@ -78,18 +79,28 @@ const mimeTypes = {
     '.ttf': 'font/ttf',
     '.otf': 'font/otf',
     '.txt': 'text/plain; charset=utf-8',
+    '.webmanifest': 'application/manifest+json',
 };
+
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.svg', '.txt', '.webmanifest']);
 
 // A plain static server of DIR on 127.0.0.1 at a free port, as any web server would serve the
 // site: files by path, index.html for a folder, 404 for anything else. It keeps the paths asked.
-export async function serveSite(dir = siteDir()) {
+// `under` serves the site at that path instead of the root ('/peli/'); `gzip` compresses what a
+// host compresses (not the PNGs and fonts, which are compressed already) for a browser that
+// takes it, at level 9. The files are read at each request: a test may replace them meanwhile.
+export async function serveSite(dir = siteDir(), { under = '/', gzip = false } = {}) {
     if (!fs.existsSync(path.join(dir, 'index.html')))
         throw new Error(`no site to test: ${dir}/index.html is missing (build it with scripts/web.sh --build-only)`);
     const asked = [];
     const server = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://127.0.0.1');
         asked.push(url.pathname);
-        let file = path.join(dir, decodeURIComponent(url.pathname));
+        if (!url.pathname.startsWith(under)) {
+            response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+            return;
+        }
+        let file = path.join(dir, decodeURIComponent(url.pathname.slice(under.length - 1)));
         if (!file.startsWith(dir)) {
             response.writeHead(403).end();
             return;
@@ -97,12 +108,19 @@ export async function serveSite(dir = siteDir()) {
         try {
             if (fs.statSync(file).isDirectory())
                 file = path.join(file, 'index.html');
-            const body = fs.readFileSync(file);
-            response.writeHead(200, {
+            let body = fs.readFileSync(file);
+            const headers = {
                 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream',
-                'Content-Length': body.length,
                 'Cache-Control': 'no-store',
-            });
+            };
+            if (gzip && compressible.has(path.extname(file))
+                && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+                body = zlib.gzipSync(body, { level: 9 });
+                headers['Content-Encoding'] = 'gzip';
+                headers.Vary = 'Accept-Encoding';
+            }
+            headers['Content-Length'] = body.length;
+            response.writeHead(200, headers);
             response.end(request.method === 'HEAD' ? undefined : body);
         } catch {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
@@ -111,7 +129,7 @@ export async function serveSite(dir = siteDir()) {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     const { port } = server.address();
     return {
-        url: `http://127.0.0.1:${port}/`,
+        url: `http://127.0.0.1:${port}${under}`,
         asked,
         close: () => new Promise((resolve) => {
             server.closeAllConnections?.();
