@@ -137,6 +137,15 @@ bool tab_records_kept = false;
 // What this tab's entry holds, once it has one.
 std::optional<tabs::TabRecord> own_record;
 
+// The file as this tab last saw it: read at a look for another tab's reset, or written.
+enum class Seen { nothing_yet, record, no_record, missing, foreign, unreadable };
+Seen last_seen = Seen::nothing_yet;
+
+Seen seen_in(std::string_view file)
+{
+    return profile_int(file, record_section, record_key, -1) < 0 ? Seen::no_record : Seen::record;
+}
+
 std::string tab_prefix(const std::string &path)
 {
     return key_of(path).append(tabs::mark);
@@ -183,10 +192,11 @@ void remove_every_tab_entry(const std::string &path)
 // The tab's own entry after an update left `file` in storage: the record it holds, or, when the
 // file holds none, no tab's entry at all. Written before the file, so that a write of the file
 // that a later one of another tab undoes still leaves the record here.
-void keep_in_tab_entry(const std::string &path, std::string_view file)
+void keep_in_tab_entry(const std::string &path, std::string_view file, bool exists)
 {
     if (!tab_records_kept)
         return;
+    last_seen = file.empty() && !exists ? Seen::missing : seen_in(file);
     const int record = profile_int(file, record_section, record_key, -1);
     if (record < 0)
         remove_every_tab_entry(path);
@@ -225,7 +235,7 @@ bool update_file(const std::string &path, const Change &change, std::string &err
         // which would leave no file as it is, takes it away.
         if (error != foreign || change({}, false))
             return false;
-        keep_in_tab_entry(path, {});
+        keep_in_tab_entry(path, {}, false);
         if (js_storage_remove(key_of(path).c_str()) != 0) {
             error = refused;
             return false;
@@ -234,7 +244,7 @@ bool update_file(const std::string &path, const Change &change, std::string &err
         return true;
     }
     const std::optional<std::string> changed = change(contents, got == ReadResult::read);
-    keep_in_tab_entry(path, changed ? *changed : contents);
+    keep_in_tab_entry(path, changed ? *changed : contents, changed || got == ReadResult::read);
     if (!changed)
         return true;
     const int stored = js_storage_write(
@@ -288,10 +298,23 @@ void remove_entries(const std::vector<std::string> &names)
         js_storage_remove(name.c_str());
 }
 
-void lower_own_tab_record(const std::string &path, int record)
+bool reset_elsewhere(const std::string &path)
 {
-    if (own_record)
-        write_own_record(path, { record, false });
+    std::string contents, error;
+    const ReadResult got = read_file(path, contents, error);
+    Seen now = Seen::unreadable;
+    if (got == ReadResult::read)
+        now = seen_in(contents);
+    else if (got == ReadResult::missing)
+        now = Seen::missing;
+    else if (error == foreign)
+        now = Seen::foreign;
+    const bool reset = (last_seen == Seen::record && now == Seen::no_record)
+        || (last_seen == Seen::foreign && now == Seen::missing);
+    last_seen = now;
+    if (reset && own_record)
+        write_own_record(path, { 0, false });
+    return reset;
 }
 
 void end_own_tab_record(const std::string &path)

@@ -22,9 +22,10 @@ std::string own_tab_entry(const std::string &path);
 std::vector<tabs::Entry> tab_entries(const std::string &path);
 // Removes these entries.
 void remove_entries(const std::vector<std::string> &names);
-// This tab holds `record` from now on, lower than its entry may say: another tab reset the
-// record. Nothing when the tab has no entry.
-void lower_own_tab_record(const std::string &path, int record);
+// Whether another tab reset the record since this tab last looked at the file at `path` or
+// wrote it: its record entry gone, or a value that was not ours removed. Only the record reset
+// does either. Then the tab's own entry, when it has one, holds 0.
+bool reset_elsewhere(const std::string &path);
 // The tab has ended: its entry, when it has one, says so, and other tabs may take its record
 // over and remove it.
 void end_own_tab_record(const std::string &path);

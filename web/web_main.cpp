@@ -94,26 +94,6 @@ void merge_records()
     records::web::remove_entries(merged.ended);
 }
 
-// What the page hands over of a stored value: its bytes, or no pointer and one of these lengths.
-namespace stored_length {
-constexpr int none = -1; // no entry
-constexpr int foreign = -2; // not a file's bytes
-} // namespace stored_length
-
-// Whether a change of the file's entry that another tab made, from `before` to `after`, was
-// that tab's record reset: the record taken out of the file, or a value that was not ours removed.
-bool reset_change(const char *before, int before_length, const char *after, int after_length)
-{
-    if (before_length == stored_length::foreign)
-        return after_length == stored_length::none;
-    if (!before || !after || before_length < 0 || after_length < 0)
-        return false;
-    const std::string_view old_file(before, static_cast<std::size_t>(before_length));
-    const std::string_view new_file(after, static_cast<std::size_t>(after_length));
-    return records::profile_int(old_file, section, key_name, -1) >= 0
-        && records::profile_int(new_file, section, key_name, -1) < 0;
-}
-
 } // namespace
 
 extern "C" {
@@ -229,23 +209,13 @@ EMSCRIPTEN_KEEPALIVE const char *vk_record_file(int *length)
 }
 
 // Another tab changed the record's storage: the highest record stored shown and kept
-// (merge_records). Never lowers the record shown, except that the record reset of another tab
-// (`reset`, see vk_reset_change) is this tab's too: the tabs show one record of one storage.
-EMSCRIPTEN_KEEPALIVE void vk_take_stored_record(int reset)
+// (merge_records). Never lowers the record shown, except that another tab's record reset is this
+// tab's too: the tabs show one record of one storage.
+EMSCRIPTEN_KEEPALIVE void vk_take_stored_record()
 {
-    if (reset) {
+    if (records::web::reset_elsewhere(record_file))
         game->controls.Label8.set_caption("0");
-        records::web::lower_own_tab_record(record_file, 0);
-    }
     merge_records();
-}
-
-// Whether another tab's change of the file's entry was its record reset (1) or not (0). Reads
-// only what it is given: the page asks it beside a waiting message box too.
-EMSCRIPTEN_KEEPALIVE int vk_reset_change(
-    const char *before, int before_length, const char *after, int after_length)
-{
-    return reset_change(before, before_length, after, after_length) ? 1 : 0;
 }
 
 // The program has ended: this tab's entry says so, and other tabs may take over its record.
@@ -302,6 +272,7 @@ int main()
                    "tiedosto: ennätystä ei tallenneta ennen ennätyksen nollausta (Asetukset, "
                    "Ennätyksen nollaus)\n",
             stderr);
+    records::web::reset_elsewhere(record_file); // the first look
     merge_records();
     return 0;
 }

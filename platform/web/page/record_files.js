@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record outside the windows: the page's two buttons that save it as a vinkerpo.ini file and
-// load it from one, and what another tab's change of it was.
+// load it from one.
 
 const RecordFiles = (() => {
     // The record file's name, and its entry in the page's storage.
@@ -51,41 +51,11 @@ const RecordFiles = (() => {
         });
     }
 
-    // A stored value in the module's memory as the file's bytes, one a character: its pointer
-    // and length, or no pointer and the length -1 for no value, -2 for one that is not bytes.
-    function stored_bytes(value) {
-        if (value === null)
-            return [0, -1];
-        const p = Module._malloc(value.length + 1);
-        for (let i = 0; i < value.length; i++) {
-            const c = value.charCodeAt(i);
-            if (c > 255) {
-                Module._free(p);
-                return [0, -2];
-            }
-            HEAPU8[p + i] = c;
-        }
-        return [p, value.length];
-    }
-
-    // Whether another tab's change of the record's entry, from one value to the other, was its
-    // record reset. Only reads: asked beside a waiting message box too.
-    function reset_change(before, after) {
-        if (!Bridge.started() || Bridge.ended())
-            return false;
-        const b = stored_bytes(before);
-        const a = stored_bytes(after);
-        const reset = Module._vk_reset_change(b[0], b[1], a[0], a[1]) === 1;
-        Module._free(b[0]);
-        Module._free(a[0]);
-        return reset;
-    }
-
     function start() {
         Dom.$("vk-record-save").addEventListener("click", save_record_file);
         const load = Dom.$("vk-record-load");
         load.addEventListener("change", () => load_record_file(load));
     }
 
-    return { start, storage_key, reset_change };
+    return { start, storage_key };
 })();

@@ -38,14 +38,10 @@ const Start = (() => {
             if (document.visibilityState === "hidden")
                 Bridge.call(() => Module._vk_save_record());
         });
-        // Another tab changed the record or its own entry beside it ("vinkerpo.ini#..."). Whether
-        // it reset the record is read from the event itself: by the time the game is free the
-        // storage may have changed again.
+        // Another tab changed the record or its own entry beside it ("vinkerpo.ini#...").
         window.addEventListener("storage", (e) => {
-            if (e.key !== null && e.key !== key && !e.key.startsWith(key + "#"))
-                return;
-            const reset = e.key === key && RecordFiles.reset_change(e.oldValue, e.newValue);
-            Bridge.post(() => Bridge.enter(() => Module._vk_take_stored_record(reset ? 1 : 0)));
+            if (e.key === null || e.key === key || e.key.startsWith(key + "#"))
+                Bridge.post(() => Bridge.enter(() => Module._vk_take_stored_record()));
         });
         window.addEventListener("resize", Board.resized);
         RecordFiles.start();
