@@ -89,7 +89,7 @@ async function round(t, number) {
 
 // The rounds run in a few lanes at once, each round in its own context, to keep the time down:
 // most of a round is the tabs' splash screens.
-const lanes = 3;
+const lanes = 5;
 
 test(`${rounds} rounds of ${tabsPerRound} tabs ending together keep the highest record`, async (t) => {
     const started = Date.now();
