@@ -30,7 +30,8 @@ inline constexpr std::string_view section = "Vinkerpo";
 inline constexpr std::string_view key_name = "Enn\xE4tys";
 } // namespace record_entry
 
-// The one line a record write that failed prints on standard error, with the reason.
+// The one line a record write that failed prints on standard error, naming where the record
+// goes (records::place_of: the file's path on a desktop) and the reason.
 void tell_not_saved(const std::string &path, const char *reason);
 
 class Form1 {

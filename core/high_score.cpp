@@ -26,8 +26,9 @@ std::string record_file_in(const std::string &directory)
 // Allocates nothing, so that the line gets out when memory has run out too.
 void tell_not_saved(const std::string &path, const char *reason)
 {
-    std::fprintf(
-        stderr, "vinkerpo: ennätystä ei voitu tallentaa tiedostoon %s: %s\n", path.c_str(), reason);
+    const records::FilePlace place = records::place_of(path);
+    std::fprintf(stderr, "vinkerpo: ennätystä ei voitu tallentaa %s%s%s: %s\n", place.before,
+        place.name, place.after, reason);
 }
 
 void Form1::read_record()

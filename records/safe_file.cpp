@@ -185,4 +185,9 @@ CopyResult copy_to_new_file(const std::string &from, const std::string &to, std:
     }
 }
 
+FilePlace place_of(const std::string &path)
+{
+    return { "tiedostoon ", path.c_str(), "" };
+}
+
 } // namespace vinkerpo::records

@@ -59,6 +59,17 @@ using Change = std::function<std::optional<std::string>(std::string_view content
 bool update_file(
     const std::string &path, const Change &change, std::string &error, mode_t new_mode = 0666);
 
+// Where a line about the file at `path` says it is written, in Finnish, as three pieces of one
+// phrase: "tiedostoon " and the path on a desktop, the browser's storage in the web edition.
+// Static texts or `path`'s own characters: nothing allocated, so that a line about memory
+// running out gets out too. Valid as long as `path` is.
+struct FilePlace {
+    const char *before;
+    const char *name;
+    const char *after;
+};
+FilePlace place_of(const std::string &path);
+
 enum class CopyResult { copied, nothing_to_copy, target_exists, failed };
 
 // Copies the file at `from` to `to`, unless something is at `to` already (`target_exists`). Only

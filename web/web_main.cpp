@@ -8,7 +8,10 @@
 #include "platform/web/web_toolkit.h"
 #include "platform/wiring.h"
 #include "records/profile_file.h"
+#include "records/tab_records.h"
+#include "records/web_storage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
@@ -59,6 +62,31 @@ std::string record_file;
 int shown_record()
 {
     return static_cast<int>(std::strtol(game->controls.Label8.caption().c_str(), nullptr, 10));
+}
+
+// The highest record of the file and of every tab's entry (records/tab_records.h) shown, when
+// higher than the one shown, and written to the file by the profile rules; then the entries of
+// ended tabs, whose records this tab now holds and keeps in its own entry, removed. Nothing is
+// written or removed where the file cannot be read: a value that is not ours, or no storage.
+void merge_records()
+{
+    const records::ProfileInt stored = records::read_profile_int(section, key_name, 0, record_file);
+    const bool readable = stored.result != records::ReadResult::failed;
+    const int held = std::max(shown_record(), readable ? stored.value : 0);
+    const auto entries = records::web::tab_entries(record_file);
+    const records::tabs::Merge merged
+        = records::tabs::merge(held, entries, records::web::own_tab_entry(record_file));
+    if (merged.highest > shown_record())
+        game->controls.Label8.set_caption(std::to_string(merged.highest));
+    if (!readable || (merged.highest <= stored.value && merged.ended.empty()))
+        return;
+    std::string reason;
+    if (!records::write_higher_profile_value(
+            section, key_name, std::to_string(merged.highest), record_file, &reason)) {
+        tell_not_saved(record_file, reason.c_str());
+        return;
+    }
+    records::web::remove_entries(merged.ended);
 }
 
 } // namespace
@@ -175,13 +203,20 @@ EMSCRIPTEN_KEEPALIVE const char *vk_record_file(int *length)
     return file.data();
 }
 
-// The stored record, when it is higher than the one shown, shown from now on: another tab wrote
-// it, or a loaded file did. Never lowers the record shown.
+// Another tab changed the record's storage: the highest record stored shown and kept
+// (merge_records). Never lowers the record shown, except that another tab's record reset is this
+// tab's too: the tabs show one record of one storage.
 EMSCRIPTEN_KEEPALIVE void vk_take_stored_record()
 {
-    const records::ProfileInt stored = records::read_profile_int(section, key_name, 0, record_file);
-    if (stored.result == records::ReadResult::read && stored.value > shown_record())
-        game->controls.Label8.set_caption(std::to_string(stored.value));
+    if (records::web::reset_elsewhere(record_file))
+        game->controls.Label8.set_caption("0");
+    merge_records();
+}
+
+// The program has ended: this tab's entry says so, and other tabs may take over its record.
+EMSCRIPTEN_KEEPALIVE void vk_tab_ended()
+{
+    records::web::end_own_tab_record(record_file);
 }
 
 // A vinkerpo.ini the player loaded: its record goes to storage by the same rule as every write
@@ -221,8 +256,17 @@ int main()
         unknown("control for the menu item", m.name);
     });
     design::apply(game->toolkit);
+    records::web::keep_tab_records(section, key_name);
     game->forms = std::make_unique<Forms>(game->toolkit);
     game->forms->form1.Form_Load();
     record_file = game->forms->form1.ini_polku;
+    // Said once: every write after it is refused with its own line, until the record reset.
+    if (records::web::holds_foreign_value(record_file))
+        std::fputs("vinkerpo: selaimen tallennustilassa oleva vinkerpo.ini ei ole tämän pelin "
+                   "tiedosto: ennätystä ei tallenneta ennen ennätyksen nollausta (Asetukset, "
+                   "Ennätyksen nollaus)\n",
+            stderr);
+    records::web::reset_elsewhere(record_file); // the first look
+    merge_records();
     return 0;
 }

@@ -3,7 +3,8 @@
 // character a byte. A seeded record is shown and kept, a game raises it, F7, "Lopetus",
 // leaving the page and hiding the tab write it, a write never lowers what another tab stored,
 // the record goes to a file and comes back from one, and refused storage or a value that is no
-// file's costs one notice naming the reason and nothing else.
+// file's costs one notice naming the browser's storage and the reason, and nothing else; the
+// record reset replaces a value that is no file's.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -172,7 +173,7 @@ test('the record goes to a vinkerpo.ini file and comes back from one', async (t)
 });
 
 // The line the page shows for a write that failed, after the reason the storage gave.
-const notSaved = (reason) => `Ennätystä ei voitu tallentaa tiedostoon /vinkerpo.ini: ${reason}`;
+const notSaved = (reason) => `Ennätystä ei voitu tallentaa selaimen tallennustilaan (vinkerpo.ini): ${reason}`;
 // What another script of the site might keep under the record's name: not a file's bytes.
 const foreignValue = '{"ennätys": "\u2605"}';
 
@@ -240,5 +241,37 @@ test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes i
     await page.keyboard.press('F7');
     await ended(page);
     assert.equal(await vk.storedRecord(page), vk.iniText(0));
+    vk.expectClean(faults);
+});
+
+test('a value that is no file\'s is told at load, kept by every write, and replaced by the reset', async (t) => {
+    const context = await site.context();
+    t.after(() => context.close());
+    const { page, faults } = await game(context, foreignValue);
+    const atLoad = 'Selaimen tallennustilassa oleva vinkerpo.ini ei ole tämän pelin tiedosto: '
+        + 'ennätystä ei tallenneta ennen ennätyksen nollausta (Asetukset, Ennätyksen nollaus)';
+    assert.equal(await vk.text(page, '#vk-status'), atLoad, 'said once, at load');
+    assert.equal(await vk.label(page, 'Label8'), '0');
+    // An ordinary write (the tab hidden) is refused and says so.
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction((l) => document.querySelector('#vk-status').textContent === l,
+        notSaved('tallennettu arvo ei ole tiedoston tavuja'), { timeout: 5000 }).catch(() => {});
+    assert.equal(await vk.text(page, '#vk-status'), notSaved('tallennettu arvo ei ole tiedoston tavuja'));
+    assert.equal(await vk.storedRecord(page), foreignValue, 'the value is as it was');
+    // The reset, once answered Yes, takes it away; from then on the record is stored.
+    await page.evaluate(() => { document.querySelector('#vk-status').textContent = ''; });
+    await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
+    await vk.waitForMessageBox(page);
+    await page.click('.vk-msgbox button:has-text("Kyllä")');
+    await vk.waitForNoMessageBox(page);
+    assert.equal(await vk.storedRecord(page), null, 'the value is gone');
+    assert.equal(await vk.text(page, '#vk-status'), '', 'the reset told nothing');
+    await page.keyboard.press('F7');
+    await ended(page);
+    assert.equal(await vk.storedRecord(page), vk.iniText(0));
+    assert.equal(await vk.text(page, '#vk-status'), '');
     vk.expectClean(faults);
 });

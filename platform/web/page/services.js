@@ -66,6 +66,7 @@ const Services = (() => {
     // The program's end: every timer stopped, no more events, the windows gone, and the page
     // says how to start again.
     function end_program() {
+        Module._vk_tab_ended(); // the record written: other tabs may take this tab's over
         Timers.stop();
         Menus.close();
         Boxes.drop();

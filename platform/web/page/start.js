@@ -39,8 +39,9 @@ const Start = (() => {
             if (document.visibilityState === "hidden")
                 Bridge.call(() => Module._vk_save_record());
         });
+        // Another tab changed the record or its own entry beside it ("vinkerpo.ini#...").
         window.addEventListener("storage", (e) => {
-            if (e.key === key || e.key === null)
+            if (e.key === null || e.key === key || e.key.startsWith(key + "#"))
                 Bridge.post(() => Bridge.enter(() => Module._vk_take_stored_record()));
         });
         window.addEventListener("resize", Board.resized);
