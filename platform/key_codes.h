@@ -14,3 +14,10 @@ inline constexpr int f1 = 112; // F1..F12 run 112..123
 inline constexpr int f7 = 118;
 
 } // namespace vinkerpo::key
+
+// The shift mask the key handlers receive beside the key code: one bit a modifier held.
+namespace vinkerpo::modifier {
+
+inline constexpr int shift = 1, ctrl = 2, alt = 4;
+
+} // namespace vinkerpo::modifier

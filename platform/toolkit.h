@@ -133,6 +133,7 @@ public:
 
 // Message box flags and answers, with the values the game's texts were written for.
 namespace msgbox {
+inline constexpr int buttons = 7; // the bits that choose the buttons
 inline constexpr int ok_only = 0;
 inline constexpr int yes_no = 4;
 inline constexpr int stop_icon = 16;

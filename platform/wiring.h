@@ -7,7 +7,10 @@
 
 #include "platform/toolkit.h"
 
+#include <array>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 
 namespace vinkerpo::wiring {
 
@@ -71,6 +74,29 @@ template<class Controls> Toolkit wire(Services &services, Controls &c)
             .form = control(c.splash),
             .Timer1 = control(c.splash_Timer1),
         },
+    };
+}
+
+// The main window's menu items by their names, for what finds an item by the name the windows'
+// description gives it: the desktop's menus, the page's clicks. The compiler finds a name here
+// that the binding lacks; the tests find an item of the description missing here, or one here
+// that the description lacks.
+template<class Controls> auto menu_items(Controls &c)
+{
+    using Item = std::remove_reference_t<decltype(control(c.Mii_na))>;
+    struct Entry {
+        std::string_view name;
+        Item &item;
+    };
+    return std::array {
+        Entry { "Mii_na", control(c.Mii_na) },
+        Entry { "Velmon_malli", control(c.Velmon_malli) },
+        Entry { "Vai_keustaso", control(c.Vai_keustaso) },
+        Entry { "Turbo_asetus", control(c.Turbo_asetus) },
+        Entry { "Ennätyksen_nollaus", control(c.Ennätyksen_nollaus) },
+        Entry { "Lo_petus", control(c.Lo_petus) },
+        Entry { "Vinkerpon_ohje", control(c.Vinkerpon_ohje) },
+        Entry { "Oh_jelmasta", control(c.Oh_jelmasta) },
     };
 }
 

@@ -191,15 +191,15 @@ vk_configure_web() {
 
 # vk_own_files: every file of the project as it stands (tracked, or new and not
 # ignored), one path a line relative to VK_ROOT; outside a git checkout,
-# everything but the build and output directories.
+# everything but the build and output directories and npm's node_modules.
 vk_own_files() {
     (
         cd "$VK_ROOT" || exit 1
         if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
             git ls-files --cached --others --exclude-standard
         else
-            find . \( -path './build*' -o -path './.git' -o -path './out' \) -prune -o \
-                -type f -print | sed 's|^\./||'
+            find . \( -path './build*' -o -path './.git' -o -path './out' -o -name node_modules \) \
+                -prune -o -type f -print | sed 's|^\./||'
         fi | sort -u | while read -r f; do
             if [ -f "$f" ]; then echo "$f"; fi
         done

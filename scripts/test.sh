@@ -30,6 +30,7 @@ steps=(
     "desktop_files  packages     Desktop entry and AppStream metadata"
     "debian_package plain_build  Debian package: build, lintian, install, run, remove"
     "web_build      packages     Web edition: emscripten build of the site"
+    "web_lint       packages     Web edition: ESLint over its JavaScript"
     "web_tests      plain_build,web_build Web edition in headless Chromium (Playwright)"
 )
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the game's windows look like: units, the system colours of the default scheme, the fonts
-// standing in for the old ones, and the labels made from the layout tables.
+// What the game's windows look like on the desktop: twips, colours and fonts of the windows'
+// description (core/window_design.h) as Qt has them, and the labels made from it.
 #pragma once
+
+#include "core/window_design.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,43 +20,30 @@ namespace vinkerpo::ui {
 
 // A rectangle given in twips, in pixels at 96 dpi (15 twips a pixel).
 QRect twips(int left, int top, int width, int height);
+QRect twips(const design::Rect &r);
 
-// The system colours the windows use, fixed at their values under the default scheme, so that a
-// dark desktop palette cannot turn the game's black panels white under white text.
-namespace syscolour {
-inline constexpr QRgb menu_text = 0xFF000000; // 0x80000007
-inline constexpr QRgb window_text = 0xFF000000; // 0x80000008
-inline constexpr QRgb active_title_text = 0xFFFFFFFF; // 0x80000009
-inline constexpr QRgb highlighted_text = 0xFFFFFFFF; // 0x8000000E
-inline constexpr QRgb button_text = 0xFF000000; // 0x80000012, a label's default text
-// A label's default background (0x8000000F, button face); only the hidden trail label keeps it.
-inline constexpr QRgb button_face = 0xFFC0C0C0;
-} // namespace syscolour
+// A colour of the windows' description.
+QColor colour(design::Rgb rgb);
 
-inline constexpr QRgb plain_black = 0xFF000000;
-inline constexpr QRgb plain_red = 0xFFFF0000;
+// A font of the description: its points turned into pixels at 96 dpi, the one place the desktop
+// does so.
+QFont font_of(const design::Font &f);
 
-// The windows' default font, standing in for "MS Sans Serif" 8 pt. At this size the runs of
-// blanks in the instructions and in the help window's key list break the texts into the lines
-// they were laid out for.
-QFont default_font();
-// The value labels of the settings windows, standing in for "MS Sans Serif" 12 pt.
-QFont value_font();
-// The splash window's fonts, standing in for "Arial" 27.75 pt bold, 15.75 pt bold and 8.25 pt.
-QFont product_name_font();
-QFont platform_font();
-QFont credit_font();
-
-struct LabelLook {
-    QRgb back;
-    QRgb text;
-    bool border; // a single line around the label, in its text colour
-    Qt::Alignment align;
-};
-
-// A label of a layout table: plain text that wraps at the label's width, drawn from the top.
+// A label of a window's description, named by it, in parent: plain text that wraps at the
+// label's width (or sizes itself to its text when the description gives it no width), drawn
+// from the top, in its own font or the window's.
 QLabel *make_label(
-    QWidget *parent, std::string_view caption, const QRect &geometry, const LabelLook &look);
+    QWidget *parent, const design::LabelDesign &row, const design::Font &window_font);
+
+// The child of that name a window's description gives a control: its client area for none.
+QWidget *container(QWidget *client, std::string_view parent);
+
+// The controls of a window's description other than its buttons, made in its client area:
+// frames, then labels, pictures and scroll bars, each named as the description names it.
+void build_controls(QWidget *client, const design::WindowDesign &w);
+
+// The window's label of that name; the program stops, naming it, when there is none.
+QLabel *child_label(QWidget *client, std::string_view name);
 
 // A window's own background in a fixed colour. Nothing of it reaches the window's buttons and
 // scroll bars, which keep the desktop's look.
@@ -73,7 +62,7 @@ private:
 // Its background is fixed like a window's.
 class Frame final : public QWidget {
 public:
-    Frame(QWidget *parent, std::string_view caption, QRgb back, QRgb caption_colour);
+    Frame(QWidget *parent, const design::FrameDesign &row);
     QString caption() const { return caption_; }
 
 protected:
@@ -88,8 +77,7 @@ private:
 // Qt's text for a design text.
 QString text(std::string_view utf8);
 
-// The program's icon (32 x 32, 16 colours) and the splash window's picture.
+// The program's icon (32 x 32, 16 colours).
 QIcon program_icon();
-QPixmap splash_logo();
 
 } // namespace vinkerpo::ui

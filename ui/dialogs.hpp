@@ -2,6 +2,7 @@
 // The help window Form2 and the two settings windows Form3 (difficulty) and Form4 (turbo).
 #pragma once
 
+#include "core/window_design.h"
 #include "ui/fixed_window.hpp"
 
 #include <functional>
@@ -34,20 +35,8 @@ protected:
 // difficulty level and the turbo interval for the whole run, so they are only ever hidden.
 class SettingWindow final : public OkDialog {
 public:
-    struct Design {
-        std::string_view title;
-        QRgb background;
-        std::string_view frame_caption;
-        QRgb label_background;
-        int minimum, maximum;
-        // Form4's scroll bar lies on the window, above the frame, at the place on screen where
-        // Form3's lies in the frame.
-        bool bar_on_window;
-    };
-    static const Design difficulty; // Form3
-    static const Design turbo; // Form4
-
-    SettingWindow(const Design &design, std::function<void()> ok_clicked);
+    // Form3 or Form4 of the windows' description.
+    SettingWindow(const design::WindowDesign &design, std::function<void()> ok_clicked);
 
     Frame *Frame1 = nullptr;
     QLabel *Label1 = nullptr; // the value as text

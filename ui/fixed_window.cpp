@@ -7,9 +7,9 @@
 
 namespace vinkerpo::ui {
 
-FixedWindow::FixedWindow(QRgb background, Qt::WindowFlags flags)
+FixedWindow::FixedWindow(design::Rgb background, Qt::WindowFlags flags)
     : QWidget(nullptr, flags)
-    , background_(background)
+    , background_(colour(background).rgb())
 { }
 
 void FixedWindow::closeEvent(QCloseEvent *event)
@@ -22,11 +22,16 @@ void FixedWindow::paintEvent(QPaintEvent *)
     background_.paint(this);
 }
 
-void OkDialog::make_ok_button(QWidget *parent, const QRect &geometry, std::function<void()> clicked)
+void OkDialog::build_controls(
+    QWidget *client, const design::WindowDesign &w, std::function<void()> clicked)
 {
-    Command1 = new QPushButton(QStringLiteral("OK"), parent);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(geometry);
+    ui::build_controls(client, w);
+    if (w.buttons.size() != 1)
+        qFatal("vinkerpo: %s has one button, its OK", qPrintable(objectName()));
+    const design::ButtonDesign &row = w.buttons.front();
+    Command1 = new QPushButton(text(row.caption), container(client, row.parent));
+    Command1->setObjectName(text(row.name));
+    Command1->setGeometry(twips(row.rect));
     Command1->setDefault(true);
     QObject::connect(Command1, &QPushButton::clicked, Command1, [clicked = std::move(clicked)] {
         if (clicked)

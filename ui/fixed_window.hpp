@@ -15,7 +15,7 @@ namespace vinkerpo::ui {
 // hides or destroys these windows itself.
 class FixedWindow : public QWidget {
 public:
-    FixedWindow(QRgb background, Qt::WindowFlags flags);
+    FixedWindow(design::Rgb background, Qt::WindowFlags flags);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -34,8 +34,10 @@ public:
     QPushButton *Command1 = nullptr; // OK
 
 protected:
-    // Makes Command1 at `geometry` in `parent`; a click runs `clicked`.
-    void make_ok_button(QWidget *parent, const QRect &geometry, std::function<void()> clicked);
+    // Makes the controls of the window's description in it; its button is Command1, whose
+    // click runs `clicked`.
+    void build_controls(
+        QWidget *client, const design::WindowDesign &w, std::function<void()> clicked);
     void keyPressEvent(QKeyEvent *event) override;
 };
 

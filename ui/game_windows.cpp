@@ -2,6 +2,7 @@
 #include "ui/game_windows.hpp"
 
 #include "core/design.h"
+#include "core/window_design.h"
 #include "platform/wiring.h"
 #include "ui/dialogs.hpp"
 #include "ui/end_requests.hpp"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QSessionManager>
 
+#include <algorithm>
+
 namespace vinkerpo::ui {
 
 GameWindows::GameWindows()
@@ -25,10 +28,8 @@ GameWindows::GameWindows()
     // Form1, Form3 and Form4 are made once and kept for the whole run; their factories hand out
     // the same windows. Form2 and the splash are made anew at every load.
     main_ = new MainWindow();
-    form3_ = new SettingWindow(SettingWindow::difficulty, [this] { c_.form3_Command1.click(); });
-    form3_->setObjectName(QStringLiteral("Form3"));
-    form4_ = new SettingWindow(SettingWindow::turbo, [this] { c_.form4_Command1.click(); });
-    form4_->setObjectName(QStringLiteral("Form4"));
+    form3_ = new SettingWindow(design::form3, [this] { c_.form3_Command1.click(); });
+    form4_ = new SettingWindow(design::form4, [this] { c_.form4_Command1.click(); });
 
     for (QWidget *w : { static_cast<QWidget *>(main_.data()), static_cast<QWidget *>(form3_.data()),
              static_cast<QWidget *>(form4_.data()) })
@@ -50,8 +51,9 @@ GameWindows::GameWindows()
         // A programming error, not a player's: every label the game writes has its row in the
         // main window's label table.
         if (!widget)
-            qFatal(
-                "Form1 has no Label%d: its row is missing from label_rows in main_window.cpp", n);
+            qFatal("Form1 has no Label%d: its row is missing from form1_labels in "
+                   "core/window_design.h",
+                n);
         return std::make_unique<qt::QtLabel>(widget);
     };
     c_.Label1 = label(1);
@@ -63,16 +65,28 @@ GameWindows::GameWindows()
     c_.Label11 = label(11);
     for (auto *timer : { &c_.Timer1, &c_.Timer2, &c_.Timer3, &c_.Timer4, &c_.splash_Timer1 })
         *timer = std::make_unique<qt::QtTimer>();
-    c_.Mii_na = std::make_unique<qt::QtMenuItem>(main_->Mii_na);
-    c_.Velmon_malli = std::make_unique<qt::QtMenuItem>(main_->Velmon_malli);
-    const auto command
-        = [](QAction *action) { return std::make_unique<qt::QtMenuItem>(action, false); };
-    c_.Vai_keustaso = command(main_->Vai_keustaso);
-    c_.Turbo_asetus = command(main_->Turbo_asetus);
-    c_.Ennätyksen_nollaus = command(main_->Ennätyksen_nollaus);
-    c_.Lo_petus = command(main_->Lo_petus);
-    c_.Vinkerpon_ohje = command(main_->Vinkerpon_ohje);
-    c_.Oh_jelmasta = command(main_->Oh_jelmasta);
+    const auto item = [this](std::string_view name) {
+        QAction *action = main_->action(name);
+        return std::make_unique<qt::QtMenuItem>(action, action->isCheckable());
+    };
+    c_.Mii_na = item("Mii_na");
+    c_.Velmon_malli = item("Velmon_malli");
+    c_.Vai_keustaso = item("Vai_keustaso");
+    c_.Turbo_asetus = item("Turbo_asetus");
+    c_.Ennätyksen_nollaus = item("Ennätyksen_nollaus");
+    c_.Lo_petus = item("Lo_petus");
+    c_.Vinkerpon_ohje = item("Vinkerpon_ohje");
+    c_.Oh_jelmasta = item("Oh_jelmasta");
+    // A programming error too: a menu item of the description that no control of the game
+    // answers would do nothing when clicked.
+    const auto items = wiring::menu_items(c_);
+    design::each_menu_item(design::form1_menus, [&items](const design::MenuDesign &m) {
+        if (std::none_of(
+                items.begin(), items.end(), [&m](const auto &e) { return e.name == m.name; }))
+            qFatal("vinkerpo: the menu item %.*s has no control in the game: add it to "
+                   "platform/wiring.h's menu_items",
+                int(m.name.size()), m.name.data());
+    });
     c_.form3_HScroll1 = std::make_unique<qt::QtScrollBar>(form3_->HScroll1);
     c_.form3_Label1 = std::make_unique<qt::QtLabel>(form3_->Label1);
     c_.form4_HScroll1 = std::make_unique<qt::QtScrollBar>(form4_->HScroll1);

@@ -2,9 +2,12 @@
 // Form1, the main window: the board with its labels below the menu bar.
 #pragma once
 
+#include "core/window_design.h"
+
 #include <QMainWindow>
 
 #include <functional>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -25,18 +28,11 @@ public:
     // children; null for a number no row of the label table has.
     QLabel *label(int number) const;
 
-    // The menu tree, by the items' names.
-    QMenu *Ase_tukset = nullptr; // "&Asetukset"
-    QMenu *peli_tyyli = nullptr; // "Pelityyli"
-    QAction *Mii_na = nullptr; // "Miina Mato", the mine game
-    QAction *Velmon_malli = nullptr; // "Velmo Mato", the plain game
-    QAction *Vai_keustaso = nullptr; // "Vaikeustaso", opens Form3
-    QAction *Turbo_asetus = nullptr; // "Turbo", opens Form4
-    QAction *Ennätyksen_nollaus = nullptr; // "Ennätyksen nollaus"
-    QAction *Lo_petus = nullptr; // "Lopetus"
-    QMenu *Oh_je = nullptr; // "&Ohje"
-    QAction *Vinkerpon_ohje = nullptr; // "Ohje", opens Form2
-    QAction *Oh_jelmasta = nullptr; // "Ohjelmasta", the About box
+    // The menu bar's menus and submenus and their items, built from the windows' description and
+    // found by the names it gives them; each stops the program, naming it, for a name the
+    // description does not have.
+    QMenu *menu(std::string_view name) const;
+    QAction *action(std::string_view name) const;
 
     // Window events for the game: every key press (game key code, shift mask 1 Shift, 2 Ctrl,
     // 4 Alt), the window becoming the active window, and the user closing it.
@@ -51,6 +47,7 @@ protected:
 private:
     void build_labels();
     void build_menus();
+    void build_menu(QWidget *parent, const design::MenuDesign &m);
 
     qt::QtBoard *board_ = nullptr;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/splash_window.hpp"
 
-#include "core/design.h"
 #include "platform/qt/qt_desktop.hpp"
 #include "ui/appearance.hpp"
 
@@ -13,54 +12,33 @@
 
 namespace vinkerpo::ui {
 
-using namespace syscolour;
-
 // A window without any decoration from the window manager, which draws its own fixed dialog
 // frame: no title bar, the same outer size under every window manager (some give a window that
 // asks for a border only no border at all, others a title bar), so the height the animation
 // shrinks is always the client height plus this frame. No title, no task bar entry, and no focus:
 // nothing in it answers a key.
 SplashWindow::SplashWindow()
-    : FixedWindow(window_text, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : FixedWindow(design::splash.background,
+        Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
-    setObjectName(QStringLiteral("frmSplash"));
-    setFont(default_font());
+    const design::WindowDesign &d = design::splash;
+    setObjectName(text(d.name));
+    setFont(font_of(d.font));
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
-    const QSize client_size
-        = twips(0, 0, design::splash_client_width, design::splash_client_height).size();
+    const QSize client_size = twips(0, 0, d.client_width, d.client_height).size();
     // A fixed size, so that a tiling window manager floats the window at it rather than tiling
     // it over the screen. The animation makes the window lower and lower, each height fixed in
     // turn (QtWindow::set_height).
     setFixedSize(client_size + QSize(2 * border, 2 * border));
     client_->setGeometry(QRect(QPoint(border, border), client_size));
 
-    Frame1 = new Frame(client_, "", window_text, highlighted_text);
-    Frame1->setGeometry(twips(150, 60, 4545, 3075));
-
-    imgLogo = new QLabel(Frame1);
-    imgLogo->setGeometry(twips(240, 480, 1815, 2385));
-    imgLogo->setPixmap(splash_logo());
-    imgLogo->setScaledContents(true);
-
-    // The product name and the version size themselves to their text.
-    lblProductName = make_label(Frame1, design::splash_product, QRect(),
-        { menu_text, highlighted_text, false, Qt::AlignLeft });
-    lblProductName->setFont(product_name_font());
-    lblProductName->setWordWrap(false);
-    lblProductName->adjustSize();
-    lblProductName->move(twips(2160, 600, 0, 0).topLeft());
-
-    lblPlatform = make_label(Frame1, design::splash_platform, QRect(),
-        { plain_black, highlighted_text, false, Qt::AlignRight });
-    lblPlatform->setFont(platform_font());
-    lblPlatform->setWordWrap(false);
-    lblPlatform->adjustSize();
-    lblPlatform->move(twips(2520, 1440, 0, 0).topLeft());
-
-    lblCopyright = make_label(Frame1, design::splash_credit, twips(2280, 2040, 1935, 255),
-        { button_text, highlighted_text, false, Qt::AlignHCenter });
-    lblCopyright->setFont(credit_font());
+    build_controls(client_, d);
+    Frame1 = client_->findChild<Frame *>(QStringLiteral("Frame1"));
+    imgLogo = client_->findChild<QLabel *>(QStringLiteral("imgLogo"));
+    lblProductName = child_label(client_, "lblProductName");
+    lblPlatform = child_label(client_, "lblPlatform");
+    lblCopyright = child_label(client_, "lblCopyright");
 }
 
 // Before the window is mapped: the window manager reads these when it takes the window on.

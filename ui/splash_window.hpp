@@ -12,7 +12,7 @@ namespace vinkerpo::ui {
 class SplashWindow final : public FixedWindow {
 public:
     // The dialog frame the splash draws around its client area itself, in pixels on each side.
-    static constexpr int border = 3;
+    static constexpr int border = design::splash.own_frame;
 
     SplashWindow();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/qt_board.hpp"
 
+#include "platform/board_geometry.h"
 #include "platform/qt/qt_paint_counts.hpp"
 #include "platform/qt/qt_twips.hpp"
 
@@ -15,30 +16,13 @@ namespace vinkerpo::qt {
 
 namespace {
 
-constexpr int cell_twips = 135; // width and height of every cell
-constexpr int pitch_twips = 120; // distance between neighbouring cells
-constexpr int client_width_twips = 4815;
-constexpr int client_height_twips = 5040;
-// Line1 runs across the bottom edge of the last row.
-constexpr int line_top_twips = 4080;
-constexpr int line_right_twips = 4800;
-
-struct Place {
-    int left;
-    int top;
-};
-
-Place place(int n)
-{
-    if (n == 0)
-        return { 120, 4320 };
-    if (n == 1)
-        return { 120, 4680 };
-    // Row r counts from the legend's row 0, column c from the right.
-    const int r = (n - 1) / board::columns;
-    const int c = (n - 1) % board::columns;
-    return { (board::columns - 1 - c) * pitch_twips, (r - 1) * pitch_twips };
-}
+using board::cell_twips;
+using board::client_height_twips;
+using board::client_width_twips;
+using board::line_right_twips;
+using board::line_top_twips;
+using board::pitch_twips;
+using board::place;
 
 int device(int twips, qreal dpr)
 {
@@ -155,14 +139,14 @@ void QtBoard::make_plain(int n)
 QRect QtBoard::cell_rect(int n)
 {
     at(n);
-    const Place p = place(n);
+    const board::Place p = place(n);
     return QRect(px(p.left), px(p.top), px(cell_twips), px(cell_twips));
 }
 
 QRect QtBoard::device_cell_rect(int n, qreal dpr)
 {
     at(n);
-    const Place p = place(n);
+    const board::Place p = place(n);
     const int x0 = device(p.left, dpr);
     const int y0 = device(p.top, dpr);
     return QRect(

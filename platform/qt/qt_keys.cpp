@@ -44,11 +44,11 @@ int shift_mask(Qt::KeyboardModifiers modifiers)
 {
     int mask = 0;
     if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
+        mask |= modifier::shift;
     if (modifiers & Qt::ControlModifier)
-        mask |= 2;
+        mask |= modifier::ctrl;
     if (modifiers & Qt::AltModifier)
-        mask |= 4;
+        mask |= modifier::alt;
     return mask;
 }
 

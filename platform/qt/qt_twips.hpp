@@ -2,9 +2,11 @@
 // Twips, the unit of the design's positions and sizes, as pixels at 96 dpi.
 #pragma once
 
+#include "platform/board_geometry.h"
+
 namespace vinkerpo::qt {
 
-inline constexpr int twips_per_pixel = 15;
+using unit::twips_per_pixel;
 inline int px(int twips)
 {
     return twips / twips_per_pixel;

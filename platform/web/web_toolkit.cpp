@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/web_toolkit.h"
 
+#include "platform/board_geometry.h"
 #include "platform/wiring.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ EM_JS(void, js_menu_checked, (const char *name, int on), {
 EM_JS(void, js_scroll_value, (const char *window, int value, int min, int max), {
     VK.scrollValue(UTF8ToString(window), value, min, max);
 });
-EM_JS(void, js_window, (const char *name, int op), {
-    VK.window(UTF8ToString(name), op);
+EM_JS(void, js_window, (const char *name, const char *op), {
+    VK.window(UTF8ToString(name), UTF8ToString(op));
 });
 EM_JS(void, js_window_title, (const char *name, const char *title), {
     VK.windowTitle(UTF8ToString(name), UTF8ToString(title));
@@ -53,9 +54,10 @@ EM_ASYNC_JS(int, js_message_box, (const char *text, int flags, const char *title
 });
 // clang-format on
 
-enum WindowOp { load_op = 0, show_op = 1, hide_op = 2, unload_op = 3 };
+// What a window op asks of the page, by name.
+constexpr const char *load_op = "load", *show_op = "show", *hide_op = "hide", *unload_op = "unload";
 
-constexpr int twips_per_pixel = 15;
+using vinkerpo::unit::twips_per_pixel;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vinkerpo::web {
@@ -118,6 +119,7 @@ private:
 class WebWindow final : public Window {
 public:
     explicit WebWindow(const char *name);
+    std::string_view name() const { return name_; } // the page's and the description's
     bool loaded() const override { return loaded_; }
     void load() override;
     void show() override;

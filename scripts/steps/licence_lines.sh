@@ -11,8 +11,10 @@ missing=()
 count=0
 while read -r f; do
     case "$f" in
-    *.png | *.ini | *.md | LICENSE | NEWS | packaging/copyright | */package-lock.json) continue ;;
-    */package.json)
+    *.png | *.ini | *.md | LICENSE | NEWS | packaging/copyright | package-lock.json | */package-lock.json)
+        continue
+        ;;
+    package.json | */package.json)
         # JSON has no comments: an npm package names its licence in its "license" field.
         count=$((count + 1))
         grep -q '"license": "GPL-3.0-or-later"' "$f" || missing+=("$f")

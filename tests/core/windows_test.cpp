@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The splash, the dialogs, the focus handler and the About box.
+#include "core/window_design.h"
 #include "fixture.h"
+#include "platform/wiring.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace vinkerpo::testing {
 namespace {
@@ -204,6 +209,32 @@ TEST_P(Events, ReachTheirOwnHandler)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wiring, Events, ::testing::ValuesIn(event_cases), ByName());
+
+// The menus are built from the windows' description, and a click reaches the game by the item's
+// name: every item of the description has a control of that name with a handler, and every
+// control is in the description, so a menu item added in one place only fails here.
+TEST(Menus, EveryItemOfTheDescriptionHasItsControlAndItsHandler)
+{
+    std::vector<std::string_view> described;
+    design::each_menu_item(
+        design::form1_menus, [&](const design::MenuDesign &m) { described.push_back(m.name); });
+    Game probe;
+    std::vector<std::string_view> wired;
+    for (const auto &entry : wiring::menu_items(probe.mt))
+        wired.push_back(entry.name);
+    std::ranges::sort(wired);
+    std::vector<std::string_view> sorted = described;
+    std::ranges::sort(sorted);
+    EXPECT_EQ(sorted, wired);
+    for (const std::string_view name : described) {
+        Game g;
+        const auto items = wiring::menu_items(g.mt);
+        const auto item = std::find_if(
+            items.begin(), items.end(), [&](const auto &e) { return e.name == name; });
+        ASSERT_NE(item, items.end()) << name;
+        EXPECT_TRUE(item->item.click()) << name << " has no handler";
+    }
+}
 
 } // namespace
 } // namespace vinkerpo::testing

@@ -63,9 +63,9 @@ private:
     }
     QAction *menu_item(const QString &which) const
     {
-        return which == "difficulty" ? main->Vai_keustaso
-            : which == "turbo"       ? main->Turbo_asetus
-                                     : main->Vinkerpon_ohje;
+        return which == "difficulty" ? main->action("Vai_keustaso")
+            : which == "turbo"       ? main->action("Turbo_asetus")
+                                     : main->action("Vinkerpon_ohje");
     }
 
     // The main window becomes the active window again, as after a click on it.
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(int, interval);
         open();
-        main->Vai_keustaso->trigger();
+        main->action("Vai_keustaso")->trigger();
         ui::SettingWindow *form3 = windows->difficulty_window();
         QVERIFY(QTest::qWaitForWindowExposed(form3));
         step(form3->HScroll1, steps);
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, steps);
         QFETCH(int, turbo);
         open();
-        main->Turbo_asetus->trigger();
+        main->action("Turbo_asetus")->trigger();
         ui::SettingWindow *form4 = windows->turbo_window();
         QVERIFY(QTest::qWaitForWindowExposed(form4));
         step(form4->HScroll1, steps);
@@ -313,7 +313,7 @@ private slots:
         qt::QtWindow &adapter = windows->form2_window();
         QVERIFY(!adapter.loaded());
 
-        main->Vinkerpon_ohje->trigger();
+        main->action("Vinkerpon_ohje")->trigger();
         QPointer<ui::HelpWindow> first = windows->help_window();
         QVERIFY(first);
         QVERIFY(QTest::qWaitForWindowActive(first));
@@ -323,7 +323,7 @@ private slots:
         first->move(60, 70);
         click_main_window();
         QTRY_VERIFY(!first->isVisible());
-        main->Vinkerpon_ohje->trigger();
+        main->action("Vinkerpon_ohje")->trigger();
         QCOMPARE(windows->help_window(), first.data());
         QCOMPARE(adapter.loads(), 1);
         QVERIFY(QTest::qWaitForWindowExposed(first));
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(!adapter.loaded());
         QTRY_VERIFY(first.isNull());
 
-        main->Vinkerpon_ohje->trigger();
+        main->action("Vinkerpon_ohje")->trigger();
         ui::HelpWindow *second = windows->help_window();
         QVERIFY(second);
         QCOMPARE(adapter.loads(), 2);
@@ -370,7 +370,7 @@ private slots:
         QFETCH(QRect, rect);
         QFETCH(int, lines);
         open();
-        main->Vinkerpon_ohje->trigger();
+        main->action("Vinkerpon_ohje")->trigger();
         ui::HelpWindow *w = windows->help_window();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QLabel *l = label == "Label1" ? w->Label1
@@ -395,7 +395,7 @@ private slots:
     void help_key_table()
     {
         open();
-        main->Vinkerpon_ohje->trigger();
+        main->action("Vinkerpon_ohje")->trigger();
         QCOMPARE(uitest::wrapped_lines(windows->help_window()->Label6),
             (QStringList { "Ctrl           = Pelin käynnistys", "P             = Tauko",
                 "Välilyönti  = Turbonäppäin", "F7            = Pelin lopetus" }));
@@ -505,7 +505,7 @@ private slots:
     void keys_stay_in_dialog()
     {
         open();
-        main->Vai_keustaso->trigger();
+        main->action("Vai_keustaso")->trigger();
         ui::SettingWindow *form3 = windows->difficulty_window();
         QVERIFY(QTest::qWaitForWindowActive(form3));
         // Up steps a horizontal scroll bar as Right does.

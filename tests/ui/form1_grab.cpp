@@ -65,8 +65,8 @@ int main(int argc, char **argv)
     QTest::qWait(100);
     ui::MainWindow *main = windows->main_window();
     if (game) {
-        main->Velmon_malli->trigger();
-        main->Vai_keustaso->trigger();
+        main->action("Velmon_malli")->trigger();
+        main->action("Vai_keustaso")->trigger();
         ui::SettingWindow *level = windows->difficulty_window();
         level->HScroll1->setValue(20);
         QTest::mouseClick(level->findChild<QPushButton *>(), Qt::LeftButton);

@@ -115,7 +115,7 @@ private slots:
     void labels_data()
     {
         QTest::addColumn<bool>("dark_desktop");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<QRgb>("back");
         QTest::addColumn<QRgb>("text");
@@ -124,44 +124,20 @@ private slots:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QString>("caption");
 
-        const int left = Qt::AlignLeft, centre = Qt::AlignHCenter;
-        struct Row {
-            const char *name;
-            int number;
-            QRect rect;
-            QRgb back, text;
-            bool border;
-            int align;
-            bool visible;
-            std::string_view caption;
-        };
-        const Row rows[] = {
-            { "instructions Label6", 6, { 80, 112, 153, 73 }, black, white, true, left, true,
-                design::label6_caption },
-            { "record caption Label9", 9, { 168, 280, 41, 17 }, black, white, false, left, true,
-                design::label9_caption },
-            { "record box Label8", 8, { 168, 296, 41, 17 }, white, black, true, centre, true, "0" },
-            { "score caption Label3", 3, { 216, 280, 41, 17 }, black, white, false, left, true,
-                design::label3_caption },
-            { "score box Label2", 2, { 216, 296, 41, 17 }, white, black, true, centre, true, "0" },
-            { "countdown caption Label10", 10, { 272, 280, 41, 17 }, black, white, false, centre,
-                true, design::label10_caption },
-            { "countdown box Label1", 1, { 264, 296, 41, 17 }, white, black, true, centre, true,
-                "5" },
-            { "food legend Label5", 5, { 24, 288, 33, 17 }, black, white, false, left, true,
-                design::label5_caption },
-            { "mine legend Label4", 4, { 24, 312, 33, 17 }, black, white, false, left, true,
-                design::label4_caption },
-            { "turbo indicator Label11", 11, { 112, 296, 57, 17 }, black, red, false, centre, false,
-                design::label11_caption },
-            { "trail holder Label7", 7, { 56, 296, 49, 17 }, ui::syscolour::button_face, black,
-                false, left, false, design::label7_caption },
-        };
+        // Each label as the windows' description has it: its own row of the table, turned
+        // into pixels here by the 15 twips a pixel of the desktop.
         for (bool dark : { false, true })
-            for (const Row &r : rows)
-                QTest::addRow("%s%s", r.name, dark ? " on a dark desktop" : "")
-                    << dark << r.number << r.rect << r.back << r.text << r.border << r.align
+            for (const design::LabelDesign &r : design::form1.labels) {
+                const int align = r.align == design::Align::left ? int(Qt::AlignLeft)
+                    : r.align == design::Align::centre           ? int(Qt::AlignHCenter)
+                                                                 : int(Qt::AlignRight);
+                const QRect rect(
+                    r.rect.left / 15, r.rect.top / 15, r.rect.width / 15, r.rect.height / 15);
+                QTest::addRow("%s%s", std::string(r.name).c_str(), dark ? " on a dark desktop" : "")
+                    << dark << QString::fromUtf8(r.name.data(), qsizetype(r.name.size())) << rect
+                    << (0xFF000000 | r.back) << (0xFF000000 | r.text) << r.border << align
                     << r.visible << ui::text(r.caption);
+            }
     }
 
     // Every label at its place with its colours, border, alignment and visibility, checked on
@@ -169,7 +145,7 @@ private slots:
     void labels()
     {
         QFETCH(bool, dark_desktop);
-        QFETCH(int, number);
+        QFETCH(QString, name);
         QFETCH(QRect, rect);
         QFETCH(QRgb, back);
         QFETCH(QRgb, text);
@@ -181,7 +157,7 @@ private slots:
             QApplication::setPalette(hostile_palette());
         open();
 
-        QLabel *label = main->label(number);
+        QLabel *label = main->board()->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
         QVERIFY(label);
         QCOMPARE(label->parentWidget(), static_cast<QWidget *>(main->board()));
         QCOMPARE(label->geometry(), rect);
@@ -332,15 +308,16 @@ private slots:
         QFETCH(bool, mine_game);
         open();
         for (const QString &caption : clicks) {
-            QAction *item = caption == "Miina Mato" ? main->Mii_na : main->Velmon_malli;
-            main->peli_tyyli->popup(main->mapToGlobal(QPoint(40, 40)));
-            QVERIFY(QTest::qWaitForWindowExposed(main->peli_tyyli));
-            QTest::mouseClick(main->peli_tyyli, Qt::LeftButton, {},
-                main->peli_tyyli->actionGeometry(item).center());
-            QTRY_VERIFY(!main->peli_tyyli->isVisible());
+            QAction *item
+                = caption == "Miina Mato" ? main->action("Mii_na") : main->action("Velmon_malli");
+            main->menu("peli_tyyli")->popup(main->mapToGlobal(QPoint(40, 40)));
+            QVERIFY(QTest::qWaitForWindowExposed(main->menu("peli_tyyli")));
+            QTest::mouseClick(main->menu("peli_tyyli"), Qt::LeftButton, {},
+                main->menu("peli_tyyli")->actionGeometry(item).center());
+            QTRY_VERIFY(!main->menu("peli_tyyli")->isVisible());
         }
-        QCOMPARE(main->Mii_na->isChecked(), mine_game);
-        QCOMPARE(main->Velmon_malli->isChecked(), !mine_game);
+        QCOMPARE(main->action("Mii_na")->isChecked(), mine_game);
+        QCOMPARE(main->action("Velmon_malli")->isChecked(), !mine_game);
         QCOMPARE(main->label(1)->isVisibleTo(main), mine_game);
         QCOMPARE(main->label(10)->isVisibleTo(main), mine_game);
     }
@@ -553,9 +530,9 @@ private slots:
     {
         QFETCH(QString, item);
         open();
-        QAction *action = item == "Ohje" ? main->Vinkerpon_ohje
-            : item == "Vaikeustaso"      ? main->Vai_keustaso
-                                         : main->Turbo_asetus;
+        QAction *action = item == "Ohje" ? main->action("Vinkerpon_ohje")
+            : item == "Vaikeustaso"      ? main->action("Vai_keustaso")
+                                         : main->action("Turbo_asetus");
         qt::QtWindow &adapter = item == "Ohje" ? windows->form2_window()
             : item == "Vaikeustaso"            ? windows->form3_window()
                                                : windows->form4_window();

@@ -139,7 +139,7 @@ const tenTicks = (image) => [705, 706, 707, 708, 709, 710, 711].map(
     (n) => image.rgb(vk.colOf(n) * 8 + 4, vk.rowOf(n) * 8 + 4) === 0xff0000).join()
     === 'false,true,true,true,true,true,false';
 
-test('a paused game looks as on the desktop: the worm, the board under the instructions', async (t) => {
+test('a paused game looks as on the desktop: the worm, the board under the instructions', async () => {
     let desktop;
     for (let i = 0; i < 3 && !(desktop && tenTicks(desktop)); i++)
         desktop = desktopGrab(path.join(vk.resultsDir(), 'form1-game-desktop.png'), ['--game', '0']);

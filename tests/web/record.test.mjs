@@ -180,7 +180,7 @@ test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes i
     t.after(() => context.close());
     const { page, faults } = await game(context, vk.iniText(12));
     await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
-    let box = await vk.waitForMessageBox(page);
+    const box = await vk.waitForMessageBox(page);
     assert.deepEqual(box, {
         title: 'Enätyksen nollaus',
         text: 'Oletko varma että haluat nollata ennätyksen ?',
@@ -192,7 +192,7 @@ test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes i
     assert.equal(await vk.label(page, 'Label8'), '12');
     assert.equal(await vk.storedRecord(page), vk.iniText(12));
     await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
-    box = await vk.waitForMessageBox(page);
+    assert.deepEqual(await vk.waitForMessageBox(page), box, 'the same question the second time');
     await page.click('.vk-msgbox button:has-text("Kyllä")');
     await vk.waitForNoMessageBox(page);
     assert.equal(await vk.label(page, 'Label8'), '0');

@@ -4,14 +4,18 @@
 // sequence; from then on the page's scheduler and event handlers call in.
 #include "core/design.h"
 #include "core/forms.h"
+#include "core/window_design.h"
 #include "platform/web/web_toolkit.h"
+#include "platform/wiring.h"
 #include "records/profile_file.h"
+#include "web/window_description.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,55 +32,31 @@ struct Game {
 
 Game *game = nullptr;
 
-// The design's texts that the page shows beside the controls: fixed captions and titles.
 // clang-format off
-EM_JS(void, js_design, (const char *name, const char *text), {
-    VK.design(UTF8ToString(name), UTF8ToString(text));
+// The windows' description, for the page to build its windows from.
+EM_JS(void, js_describe, (const char *json), {
+    VK.describe(JSON.parse(UTF8ToString(json)));
+});
+// A name the page gave that the game does not know: a loud error, thrown through the page.
+EM_JS(void, js_unknown, (const char *kind, const char *name), {
+    Bridge.unknown(UTF8ToString(kind), UTF8ToString(name));
 });
 // clang-format on
 
-void give_design_texts()
+[[noreturn]] void unknown(const char *kind, std::string_view name)
 {
-    const struct {
-        const char *name;
-        std::string_view text;
-    } texts[] = {
-        { "label3_caption", design::label3_caption },
-        { "label4_caption", design::label4_caption },
-        { "label5_caption", design::label5_caption },
-        { "label9_caption", design::label9_caption },
-        { "form1_title", design::form1_title },
-        { "form2_title", design::form2_title },
-        { "form3_title", design::form3_title },
-        { "form4_title", design::form4_title },
-        { "form2_label1", design::form2_label1 },
-        { "form2_label2", design::form2_label2 },
-        { "form2_label3", design::form2_label3 },
-        { "form2_label4", design::form2_label4 },
-        { "form2_label5", design::form2_label5 },
-        { "form2_label6", design::form2_label6 },
-        { "splash_product", design::splash_product },
-        { "splash_platform", design::splash_platform },
-        { "splash_credit", design::splash_credit },
-    };
-    for (const auto &t : texts)
-        js_design(t.name, std::string(t.text).c_str());
+    js_unknown(kind, std::string(name).c_str());
+    std::abort(); // not reached: the page throws
 }
 
-web::WebWindow *window_number(int n)
+web::WebWindow &window_named(std::string_view name)
 {
-    switch (n) {
-    case 1:
-        return &game->controls.form1;
-    case 2:
-        return &game->controls.form2;
-    case 3:
-        return &game->controls.form3;
-    case 4:
-        return &game->controls.form4;
-    default:
-        return nullptr;
+    web::WebToolkit &c = game->controls;
+    for (web::WebWindow *w : { &c.form1, &c.form2, &c.form3, &c.form4, &c.splash }) {
+        if (w->name() == name)
+            return *w;
     }
+    unknown("window", name);
 }
 
 std::string record_file;
@@ -99,18 +79,16 @@ EMSCRIPTEN_KEEPALIVE void vk_tick(int id)
         timers[id]->tick();
 }
 
-// A key pressed in a window (1 Form1 .. 4 Form4), with the shift mask (1 Shift, 2 Ctrl, 4 Alt).
-EMSCRIPTEN_KEEPALIVE void vk_key(int window, int keycode, int shift)
+// A key pressed in a window, by its name, with the shift mask (platform/key_codes.h).
+EMSCRIPTEN_KEEPALIVE void vk_key(const char *window, int keycode, int shift)
 {
-    if (web::WebWindow *w = window_number(window))
-        w->key_down(keycode, shift);
+    window_named(window).key_down(keycode, shift);
 }
 
-// The window has become the active one.
-EMSCRIPTEN_KEEPALIVE void vk_got_focus(int window)
+// The window, by its name, has become the active one.
+EMSCRIPTEN_KEEPALIVE void vk_got_focus(const char *window)
 {
-    if (web::WebWindow *w = window_number(window))
-        w->got_focus();
+    window_named(window).got_focus();
 }
 
 // The main window closed: its close box, or the page going away.
@@ -126,37 +104,44 @@ EMSCRIPTEN_KEEPALIVE void vk_save_record()
     game->forms->form1.save_record();
 }
 
-// A menu item clicked, by its place in the menus: Mii_na, Velmon_malli, Vai_keustaso,
-// Turbo_asetus, Ennätyksen_nollaus, Lo_petus, Vinkerpon_ohje, Oh_jelmasta.
-EMSCRIPTEN_KEEPALIVE void vk_menu(int item)
+// A menu item clicked, by its name in the windows' description.
+EMSCRIPTEN_KEEPALIVE void vk_menu(const char *name)
 {
-    web::WebToolkit &c = game->controls;
-    const web::WebMenuItem *items[] = { &c.Mii_na, &c.Velmon_malli, &c.Vai_keustaso,
-        &c.Turbo_asetus, &c.Ennätyksen_nollaus, &c.Lo_petus, &c.Vinkerpon_ohje, &c.Oh_jelmasta };
-    if (item >= 0 && item < 8)
-        items[item]->click();
+    for (const auto &item : wiring::menu_items(game->controls)) {
+        if (item.name == name) {
+            item.item.click();
+            return;
+        }
+    }
+    unknown("menu item", name);
 }
 
-// A dialog's OK (window 2, 3 or 4).
-EMSCRIPTEN_KEEPALIVE void vk_ok(int window)
+// A dialog's OK, by the dialog's name.
+EMSCRIPTEN_KEEPALIVE void vk_ok(const char *window)
 {
     web::WebToolkit &c = game->controls;
-    if (window == 2)
+    const std::string_view name(window);
+    if (name == "Form2")
         c.form2_Command1.click();
-    else if (window == 3)
+    else if (name == "Form3")
         c.form3_Command1.click();
-    else if (window == 4)
+    else if (name == "Form4")
         c.form4_Command1.click();
+    else
+        unknown("window with an OK button", name);
 }
 
-// A setting's scroll bar moved by the player to a value (window 3 or 4).
-EMSCRIPTEN_KEEPALIVE void vk_scroll(int window, int value)
+// A setting's scroll bar moved by the player to a value, by the setting window's name.
+EMSCRIPTEN_KEEPALIVE void vk_scroll(const char *window, int value)
 {
     web::WebToolkit &c = game->controls;
-    if (window == 3)
+    const std::string_view name(window);
+    if (name == "Form3")
         c.form3_HScroll1.set_value(value);
-    else if (window == 4)
+    else if (name == "Form4")
         c.form4_HScroll1.set_value(value);
+    else
+        unknown("window with a scroll bar", name);
 }
 
 // The board for the page's paint: the arrays by cell number and the cells changed since.
@@ -229,8 +214,18 @@ EMSCRIPTEN_KEEPALIVE int vk_load_record_file(const char *bytes, int length)
 
 int main()
 {
-    give_design_texts();
+    js_describe(web::window_description().c_str());
     game = new Game();
+    // A programming error: a menu item of the description that no control of the game answers
+    // would do nothing when clicked.
+    const auto items = wiring::menu_items(game->controls);
+    design::each_menu_item(design::form1_menus, [&items](const design::MenuDesign &m) {
+        for (const auto &item : items) {
+            if (item.name == m.name)
+                return;
+        }
+        unknown("control for the menu item", m.name);
+    });
     design::apply(game->toolkit);
     game->forms = std::make_unique<Forms>(game->toolkit);
     game->forms->form1.Form_Load();
