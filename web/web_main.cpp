@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web edition's program: the game's windows made on the page's toolkit, loaded, and the
 // entry points through which the page's script delivers its events. main() returns after the load
-// sequence; from then on the page's scheduler and event handlers call in.
+// sequence; from then on the page's timeouts, animation frames and event handlers call in.
 #include "core/design.h"
 #include "core/forms.h"
 #include "core/window_design.h"
@@ -93,13 +93,41 @@ void merge_records()
 
 extern "C" {
 
-// One tick of a timer, by its number: Timer1..Timer4 of Form1 (0..3), the splash's (4).
-EMSCRIPTEN_KEEPALIVE void vk_tick(int id)
+// The timers' timeout: the tick a timer at a frame or longer asked to be woken for, and every
+// other tick due by now.
+EMSCRIPTEN_KEEPALIVE void vk_wake()
+{
+    web::page_timers().wake();
+}
+
+// An animation frame, painted right after: every tick due by now, and the faster timers count
+// their next frame from here.
+EMSCRIPTEN_KEEPALIVE void vk_frame()
+{
+    web::page_timers().run_due(true);
+}
+
+// Before a key or a click: the ticks due by now. 1 when one of them opened a message box and the
+// input goes nowhere; while the box waits, the call does too (the page sees the game busy).
+EMSCRIPTEN_KEEPALIVE int vk_ticks_before_input()
+{
+    return web::page_timers().run_before_input() ? 1 : 0;
+}
+
+// The page has started: every timer starts its period from now.
+EMSCRIPTEN_KEEPALIVE void vk_start_timers()
+{
+    web::page_timers().start_afresh();
+}
+
+// The ticks a timer has run so far, by its number: Timer1..Timer4 of Form1 (0..3), the
+// splash's (4).
+EMSCRIPTEN_KEEPALIVE double vk_timer_ticks(int id)
 {
     web::WebToolkit &c = game->controls;
-    web::WebTimer *timers[] = { &c.Timer1, &c.Timer2, &c.Timer3, &c.Timer4, &c.splash_Timer1 };
-    if (id >= 0 && id < 5)
-        timers[id]->tick();
+    const ScheduledTimer *timers[]
+        = { &c.Timer1, &c.Timer2, &c.Timer3, &c.Timer4, &c.splash_Timer1 };
+    return id >= 0 && id < 5 ? static_cast<double>(timers[id]->ticks()) : 0;
 }
 
 // A key pressed in a window, by its name, with the shift mask (platform/key_codes.h).

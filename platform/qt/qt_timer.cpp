@@ -16,9 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 #include <string>
-#include <vector>
 
 #if defined(__linux__) && !defined(VINKERPO_NO_TIMERFD)
 #define VINKERPO_TIMERFD 1
@@ -30,9 +28,8 @@ namespace vinkerpo::qt {
 
 namespace {
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
 constexpr std::int64_t ns_per_s = 1'000'000'000;
-constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t never = TickScheduler::never;
 constexpr double fallback_rate = 60;
 
 std::int64_t monotonic_ns()
@@ -42,7 +39,7 @@ std::int64_t monotonic_ns()
     return static_cast<std::int64_t>(now.tv_sec) * ns_per_s + now.tv_nsec;
 }
 
-int boxes_opened = 0; // holds begun so far: a message box has opened
+TickScheduler &timers();
 
 // Runs the due ticks before an input event from the window system reaches its widget, so that
 // a key or a click is handled after the ticks that fell due before it. When one of those ticks
@@ -63,13 +60,10 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel: {
-                const int before = boxes_opened;
-                QtTimer::run_due();
-                if (boxes_opened != before)
+            case QEvent::Wheel:
+                if (timers().run_before_input())
                     return true;
                 break;
-            }
             default:
                 break;
             }
@@ -78,26 +72,35 @@ protected:
     }
 };
 
-// What the scheduler of all QtTimers keeps; everything on the GUI thread.
-struct Scheduler {
-    std::vector<QtTimer *> timers; // alive, in the order they were made
-    int hold_depth = 0;
+// The scheduler's side in Qt: its clock, and its wake-ups through the timerfd (or the
+// fallback) in the event loop; everything on the GUI thread.
+class QtBinding final : public TickScheduler::Binding {
+public:
     std::function<std::int64_t()> clock; // empty: CLOCK_MONOTONIC
-    bool batch = false; // ticks are running
-    std::int64_t batch_time = 0; // the clock when they began (or when a box opened in them closed)
-    std::int64_t tick_time = 0; // when the tick being run fell due (or when its box closed)
-    std::int64_t frame_start = std::numeric_limits<std::int64_t>::min() / 2; // last frame wake
-    std::int64_t armed_at = never; // the wake-up asked of the fd or the fallback
     long long wakes = 0; // wake-ups of the fd or the fallback so far, for the counters
     int fd = -1;
-    QPointer<QSocketNotifier> notifier;
-    QPointer<QTimer> fallback;
-    QPointer<InputWatch> watch;
-    QCoreApplication *app = nullptr; // the application the objects above were made for
 
-    std::int64_t read_clock() const { return clock ? clock() : monotonic_ns(); }
-    void attach(void (*wake)());
+    std::int64_t clock_ns() override { return clock ? clock() : monotonic_ns(); }
+    std::int64_t frame_ns() override { return QtTimer::frame_ns(); }
+    // With a clock of the test's own the program is never woken: the test runs the ticks.
+    void plan(const TickScheduler::Wake &wake) override { arm(clock ? never : wake.first()); }
+    // The notifier (or the fallback) and the input watch, made for the application there is.
+    void attach();
+
+private:
     void arm(std::int64_t at);
+    void woken();
+
+    std::int64_t armed_at_ = never; // the wake-up asked of the fd or the fallback
+    QPointer<QSocketNotifier> notifier_;
+    QPointer<QTimer> fallback_;
+    QPointer<InputWatch> watch_;
+    QCoreApplication *app_ = nullptr; // the application the objects above were made for
+};
+
+struct Scheduler {
+    QtBinding binding;
+    TickScheduler timers { binding };
 };
 
 Scheduler &scheduler()
@@ -106,53 +109,66 @@ Scheduler &scheduler()
     return s;
 }
 
-// The notifier (or the fallback) and the input watch, made for the application there is.
-void Scheduler::attach(void (*wake)())
+TickScheduler &timers()
+{
+    return scheduler().timers;
+}
+
+// The scheduler, attached to the application first, so that a timer's first wake-up is armed.
+TickScheduler &attached_timers()
+{
+    scheduler().binding.attach();
+    return timers();
+}
+
+void QtBinding::attach()
 {
     QCoreApplication *instance = QCoreApplication::instance();
-    if (!instance || (instance == app && (notifier || fallback)))
+    if (!instance || (instance == app_ && (notifier_ || fallback_)))
         return;
-    app = instance;
-    armed_at = never;
+    app_ = instance;
+    armed_at_ = never;
 #ifdef VINKERPO_TIMERFD
     if (fd < 0)
         fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd >= 0) {
-        notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, app);
-        notifier->setEnabled(false);
-        QObject::connect(notifier, &QSocketNotifier::activated, app, [wake] {
-            Scheduler &s = scheduler();
+        notifier_ = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, app_);
+        notifier_->setEnabled(false);
+        QObject::connect(notifier_, &QSocketNotifier::activated, app_, [this] {
             std::uint64_t expirations = 0;
             // A wake-up moved since the fd became readable reads nothing: the new plan stands.
-            if (::read(s.fd, &expirations, sizeof expirations) != sizeof expirations)
+            if (::read(fd, &expirations, sizeof expirations) != sizeof expirations)
                 return;
-            s.armed_at = never;
-            wake();
+            woken();
         });
     }
 #endif
     if (fd < 0) {
-        fallback = new QTimer(app);
-        fallback->setSingleShot(true);
-        fallback->setTimerType(Qt::PreciseTimer);
-        QObject::connect(fallback, &QTimer::timeout, app, [wake] {
-            scheduler().armed_at = never;
-            wake();
-        });
+        fallback_ = new QTimer(app_);
+        fallback_->setSingleShot(true);
+        fallback_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(fallback_, &QTimer::timeout, app_, [this] { woken(); });
     }
-    watch = new InputWatch(app);
-    app->installEventFilter(watch);
+    watch_ = new InputWatch(app_);
+    app_->installEventFilter(watch_);
 }
 
-void Scheduler::arm(std::int64_t at)
+void QtBinding::woken()
 {
-    if (at == armed_at)
+    armed_at_ = never;
+    ++wakes;
+    timers().wake();
+}
+
+void QtBinding::arm(std::int64_t at)
+{
+    if (at == armed_at_)
         return;
-    armed_at = at;
 #ifdef VINKERPO_TIMERFD
     if (fd >= 0) {
-        if (!notifier)
+        if (!notifier_)
             return;
+        armed_at_ = at;
         itimerspec setting {};
         if (at != never) {
             // 0 would disarm; a moment already gone fires at once.
@@ -162,18 +178,19 @@ void Scheduler::arm(std::int64_t at)
         }
         ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &setting, nullptr);
         // With nothing to wait for, the fd leaves the event loop's poll.
-        notifier->setEnabled(at != never);
+        notifier_->setEnabled(at != never);
         return;
     }
 #endif
-    if (!fallback)
+    if (!fallback_)
         return;
+    armed_at_ = at;
     if (at == never) {
-        fallback->stop();
+        fallback_->stop();
         return;
     }
-    const double ms = static_cast<double>(std::max<std::int64_t>(0, at - read_clock())) / 1e6;
-    fallback->start(static_cast<int>(std::ceil(ms)));
+    const double ms = static_cast<double>(std::max<std::int64_t>(0, at - clock_ns())) / 1e6;
+    fallback_->start(static_cast<int>(std::ceil(ms)));
 }
 
 // The VINKERPO_COUNTERS report, started with the first timer.
@@ -189,13 +206,13 @@ void start_counter_report()
             = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
                   .count();
         std::string ticks;
-        for (const QtTimer *t : scheduler().timers)
+        for (const ScheduledTimer *t : timers().timers())
             ticks += (ticks.empty() ? "" : ",") + std::to_string(t->ticks());
         std::fprintf(stderr,
             "vinkerpo-counters: clock=%.6f ticks=%s board_paints=%lld label_paints=%lld "
             "timer_wakes=%lld frame_ms=%.3f\n",
-            clock, ticks.c_str(), PaintCounts::board, PaintCounts::labels, scheduler().wakes,
-            static_cast<double>(QtTimer::frame_ns()) / 1e6);
+            clock, ticks.c_str(), PaintCounts::board, PaintCounts::labels,
+            scheduler().binding.wakes, static_cast<double>(QtTimer::frame_ns()) / 1e6);
         std::fflush(stderr);
     });
     report->start(1000);
@@ -209,98 +226,62 @@ QtTimer::QtTimer(QObject *parent)
 
 QtTimer::QtTimer(int interval_ms, bool enabled, QObject *parent)
     : QObject(parent)
-    , interval_(interval_ms)
-    , enabled_(enabled)
-    , alive_(std::make_shared<bool>(true))
+    , timer_(attached_timers(), interval_ms, enabled)
 {
-    Scheduler &s = scheduler();
-    s.attach(&QtTimer::wake);
-    s.timers.push_back(this);
     start_counter_report();
-    rearm();
 }
 
-QtTimer::~QtTimer()
-{
-    *alive_ = false;
-    auto &timers = scheduler().timers;
-    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
-    plan();
-}
+QtTimer::~QtTimer() = default;
 
 int QtTimer::interval() const
 {
-    return interval_;
+    return timer_.interval();
 }
 
 void QtTimer::set_interval(int ms)
 {
-    if (ms == interval_)
-        return;
-    interval_ = ms;
-    rearm();
+    timer_.set_interval(ms);
 }
 
 bool QtTimer::enabled() const
 {
-    return enabled_;
+    return timer_.enabled();
 }
 
 void QtTimer::set_enabled(bool on)
 {
-    if (on == enabled_)
-        return;
-    enabled_ = on;
-    rearm();
+    timer_.set_enabled(on);
 }
 
 void QtTimer::on_tick(std::function<void()> handler)
 {
-    handler_ = std::move(handler);
+    timer_.on_tick(std::move(handler));
 }
 
 void QtTimer::hold_all(bool hold)
 {
-    Scheduler &s = scheduler();
-    const bool was_held = held();
-    s.hold_depth = hold ? s.hold_depth + 1 : std::max(0, s.hold_depth - 1);
-    if (held() == was_held)
-        return;
-    if (held()) {
-        ++boxes_opened;
-    } else {
-        // The box has closed: the handler that opened it goes on from now, and every timer
-        // starts its period afresh.
-        const std::int64_t now = s.read_clock();
-        if (s.batch) {
-            s.batch_time = now;
-            s.tick_time = now;
-        }
-        for (QtTimer *t : s.timers)
-            t->due_ = now + std::int64_t { t->interval_ } * ns_per_ms;
-    }
-    plan();
+    timers().hold(hold);
 }
 
 bool QtTimer::held()
 {
-    return scheduler().hold_depth > 0;
+    return timers().held();
+}
+
+void QtTimer::run_due(bool new_frame)
+{
+    timers().run_due(new_frame);
 }
 
 std::int64_t QtTimer::now()
 {
-    const Scheduler &s = scheduler();
-    return s.batch ? s.batch_time : s.read_clock();
+    return timers().now();
 }
 
 void QtTimer::set_clock(std::function<std::int64_t()> clock)
 {
-    Scheduler &s = scheduler();
-    s.clock = std::move(clock);
-    s.frame_start = std::numeric_limits<std::int64_t>::min() / 2;
-    for (QtTimer *t : s.timers)
-        t->due_ = s.read_clock() + std::int64_t { t->interval_ } * ns_per_ms;
-    plan();
+    scheduler().binding.clock = std::move(clock);
+    timers().start_afresh();
 }
 
 std::int64_t QtTimer::frame_ns()
@@ -314,115 +295,7 @@ std::int64_t QtTimer::frame_ns()
 
 bool QtTimer::precise() const
 {
-    return scheduler().fd >= 0;
-}
-
-bool QtTimer::running() const
-{
-    return enabled_ && interval_ > 0 && !held();
-}
-
-bool QtTimer::batched() const
-{
-    return std::int64_t { interval_ } * ns_per_ms < frame_ns();
-}
-
-void QtTimer::rearm()
-{
-    const Scheduler &s = scheduler();
-    // Inside a tick the period counts from the moment that tick fell due, as if it had run then.
-    const std::int64_t from = s.batch ? s.tick_time : s.read_clock();
-    due_ = from + std::int64_t { interval_ } * ns_per_ms;
-    plan();
-}
-
-void QtTimer::plan()
-{
-    Scheduler &s = scheduler();
-    if (s.batch)
-        return; // the batch plans when it ends
-    std::int64_t at = never;
-    if (!s.clock) {
-        const std::int64_t frame = frame_ns();
-        for (const QtTimer *t : s.timers) {
-            if (!t->running())
-                continue;
-            const bool fast = std::int64_t { t->interval_ } * ns_per_ms < frame;
-            at = std::min(at, fast ? std::max(t->due_, s.frame_start + frame) : t->due_);
-        }
-    }
-    s.arm(at);
-}
-
-void QtTimer::wake()
-{
-    Scheduler &s = scheduler();
-    ++s.wakes;
-    const std::int64_t at = s.read_clock();
-    const std::int64_t frame = frame_ns();
-    // The wake-up of a faster timer's frame, or a slower timer's tick that falls after it.
-    const bool new_frame = at - s.frame_start >= frame
-        && std::any_of(s.timers.begin(), s.timers.end(), [&](const QtTimer *t) {
-               return t->running() && std::int64_t { t->interval_ } * ns_per_ms < frame;
-           });
-    run_due(new_frame);
-}
-
-void QtTimer::run_due(bool new_frame)
-{
-    Scheduler &s = scheduler();
-    const std::int64_t horizon = s.read_clock();
-    if (new_frame)
-        s.frame_start = horizon;
-    if (s.batch || held()) {
-        plan();
-        return;
-    }
-    s.batch = true;
-    s.batch_time = horizon;
-    const std::int64_t frame = frame_ns();
-    // A timer kept waiting longer than it should have been is not made up for in full.
-    for (QtTimer *t : s.timers) {
-        if (!t->running() || t->due_ > horizon)
-            continue;
-        const std::int64_t period = std::int64_t { t->interval_ } * ns_per_ms;
-        if (period < frame) {
-            const std::int64_t oldest = horizon - 2 * frame;
-            if (t->due_ < oldest)
-                t->due_ += (oldest - t->due_ + period - 1) / period * period;
-        } else {
-            t->due_ += (horizon - t->due_) / period * period;
-        }
-    }
-    for (;;) {
-        QtTimer *next = nullptr;
-        for (QtTimer *t : s.timers) {
-            if (t->running() && !t->in_tick_ && t->due_ <= horizon
-                && (!next || t->due_ < next->due_))
-                next = t;
-        }
-        if (!next)
-            break;
-        s.tick_time = next->due_;
-        next->due_ += std::int64_t { next->interval_ } * ns_per_ms;
-        next->deliver();
-    }
-    s.batch = false;
-    plan();
-}
-
-void QtTimer::deliver()
-{
-    if (!running() || in_tick_ || !handler_)
-        return;
-    const std::shared_ptr<bool> alive = alive_;
-    in_tick_ = true;
-    ++ticks_;
-    // A copy: the handler may replace itself or destroy this timer.
-    const std::function<void()> handler = handler_;
-    handler();
-    if (*alive)
-        in_tick_ = false;
+    return scheduler().binding.fd >= 0;
 }
 
 } // namespace vinkerpo::qt

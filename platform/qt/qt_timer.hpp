@@ -1,34 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/tick_scheduler.h"
 #include "platform/toolkit.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace vinkerpo::qt {
 
-// A periodic timer that keeps its pace down to 1 ms. One scheduler runs every QtTimer of the
-// program: on Linux one timerfd wakes the event loop, elsewhere a precise single-shot QTimer.
+// A periodic timer that keeps its pace down to 1 ms: a timer of the program's one TickScheduler
+// (platform/tick_scheduler.h, where every rule of when a tick runs is written), which on Linux
+// one timerfd wakes through the event loop, elsewhere a precise single-shot QTimer. Every input
+// event from the window system runs the ticks due before it first (an event filter on the
+// application), and the frame pacer runs them before it paints.
 //
-// A timer at a display frame's length or longer wakes the program for each of its ticks. A
-// faster one (turbo, the splash) does not: the program wakes at the next display frame, at the
-// next tick of a slower timer, or for input, whichever comes first, and then runs every tick of
-// every timer that has fallen due by that moment, one at a time in order of due time (ticks due
-// together in the order the timers were made). Each handler sees what the earlier ones left: a
-// timer disabled by one of them (a game over) runs none of its later ticks, and input is handled
-// after the ticks that fell due before it. While a modal message box is open every QtTimer is
-// held (no ticks), with its enabled flag and interval untouched; when the box closes, each
-// enabled timer starts its period afresh.
-//
-// A late tick is not made up for: when the handler or anything else on the thread has kept a
-// timer waiting past several periods, a timer at a frame or longer runs one tick and the next
-// comes on the following period, and a faster one runs only the ticks due in the last two
-// frames. Make timers on the GUI thread once the QApplication exists; ticks come from its event
-// loop, so none arrives before the running handler (the load sequence, say) has returned.
+// In short: a timer at a display frame's length or longer wakes the program for each of its
+// ticks; a faster one (turbo, the splash) runs its ticks in one batch a display frame, at the
+// next tick of a slower timer, or before input, whichever comes first; every tick due by then
+// runs, one at a time in order of due time. While a modal message box is open every QtTimer is
+// held, and when it closes each starts its period afresh; a late tick is not made up for. Make
+// timers on the GUI thread once the QApplication exists; ticks come from its event loop, so none
+// arrives before the running handler (the load sequence, say) has returned.
 class QtTimer final : public QObject, public Timer {
 public:
     explicit QtTimer(QObject *parent = nullptr);
@@ -63,24 +58,10 @@ public:
 
     // Whether a timerfd wakes the scheduler (false: the QTimer fallback).
     bool precise() const;
-    long long ticks() const { return ticks_; } // handler runs so far
+    long long ticks() const { return timer_.ticks(); } // handler runs so far
 
 private:
-    // Starts the period afresh from now, or stops the timer, as the flags say.
-    void rearm();
-    bool running() const; // enabled with an interval, and not held
-    bool batched() const; // faster than a display frame
-    void deliver();
-    static void plan(); // sets the scheduler's next wake-up
-    static void wake(); // the scheduler's wake-up
-
-    int interval_ = 0;
-    bool enabled_ = false;
-    bool in_tick_ = false;
-    long long ticks_ = 0;
-    std::int64_t due_ = 0; // clock of the next tick while running
-    std::function<void()> handler_;
-    std::shared_ptr<bool> alive_;
+    ScheduledTimer timer_;
 };
 
 } // namespace vinkerpo::qt

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <emscripten.h>
+#include <limits>
 
 namespace {
 
@@ -15,8 +17,8 @@ namespace {
 EM_JS(void, js_label, (const char *window, const char *name, const char *caption, int visible), {
     VK.label(UTF8ToString(window), UTF8ToString(name), caption ? UTF8ToString(caption) : null, visible);
 });
-EM_JS(void, js_timer, (int id, int interval, int enabled), {
-    VK.timer(id, interval, enabled !== 0);
+EM_JS(void, js_plan, (double at_ms, int frames), {
+    VK.plan(at_ms, frames !== 0);
 });
 EM_JS(void, js_menu_checked, (const char *name, int on), {
     VK.menuChecked(UTF8ToString(name), on !== 0);
@@ -58,6 +60,20 @@ EM_ASYNC_JS(int, js_message_box, (const char *text, int flags, const char *title
 constexpr const char *load_op = "load", *show_op = "show", *hide_op = "hide", *unload_op = "unload";
 
 using vinkerpo::unit::twips_per_pixel;
+
+// The page's side of the timers' scheduler.
+class PageClock final : public vinkerpo::TickScheduler::Binding {
+public:
+    std::int64_t clock_ns() override { return std::llround(emscripten_get_now() * 1e6); }
+    std::int64_t frame_ns() override { return 16'666'667; } // requestAnimationFrame's 60 Hz
+    void plan(const vinkerpo::TickScheduler::Wake &wake) override
+    {
+        const double at_ms = wake.tick == vinkerpo::TickScheduler::never
+            ? std::numeric_limits<double>::infinity()
+            : static_cast<double>(wake.tick) / 1e6;
+        js_plan(at_ms, wake.frames());
+    }
+};
 
 } // namespace
 
@@ -163,33 +179,11 @@ void WebLabel::set_visible(bool shown)
         js_label(window_, name_, nullptr, visible_);
 }
 
-WebTimer::WebTimer(int id)
-    : id_(id)
-{ }
-
-void WebTimer::set_interval(int ms)
+TickScheduler &page_timers()
 {
-    if (ms == interval_)
-        return;
-    interval_ = ms;
-    js_timer(id_, interval_, enabled_);
-}
-
-void WebTimer::set_enabled(bool on)
-{
-    if (on == enabled_)
-        return;
-    enabled_ = on;
-    js_timer(id_, interval_, enabled_);
-}
-
-void WebTimer::tick() const
-{
-    if (!enabled_ || !handler_)
-        return;
-    // A copy: the handler may replace itself.
-    const std::function<void()> handler = handler_;
-    handler();
+    static PageClock clock;
+    static TickScheduler timers { clock };
+    return timers;
 }
 
 WebMenuItem::WebMenuItem(const char *name)
@@ -321,7 +315,12 @@ void WebWindow::unload_requested() const
 int WebServices::message_box(std::string_view text, int flags, std::string_view title)
 {
     const std::string t(text), h(title);
-    return js_message_box(t.c_str(), flags, h.c_str());
+    // Every timer is held while the box waits; a batch of ticks the box opened in goes on once
+    // it has been answered, its periods started afresh.
+    page_timers().hold(true);
+    const int answer = js_message_box(t.c_str(), flags, h.c_str());
+    page_timers().hold(false);
+    return answer;
 }
 
 void WebServices::beep()

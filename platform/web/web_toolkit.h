@@ -5,11 +5,13 @@
 // handed to the page's script (page.js) as it changes: captions, visibility, titles, check marks,
 // scroll values. The board's cells are read by the page straight from this binding's arrays at
 // each animation frame, together with the list of the cells changed since the last one. Timers
-// are run by the page's scheduler, which calls back into the game for each tick.
+// are run here too, by the game's one scheduler (platform/tick_scheduler.h) on the page's clock;
+// the page only wakes it when it asks.
 #pragma once
 
 #include "platform/mixing_random.h"
 #include "platform/scroll_ranges.h"
+#include "platform/tick_scheduler.h"
 #include "platform/toolkit.h"
 
 #include <array>
@@ -63,22 +65,10 @@ private:
     bool visible_ = true;
 };
 
-class WebTimer final : public Timer {
-public:
-    explicit WebTimer(int id); // its number in the page's scheduler
-    int interval() const override { return interval_; }
-    void set_interval(int ms) override;
-    bool enabled() const override { return enabled_; }
-    void set_enabled(bool on) override;
-    void on_tick(std::function<void()> handler) override { handler_ = std::move(handler); }
-    void tick() const; // from the scheduler
-
-private:
-    int id_;
-    int interval_ = 0;
-    bool enabled_ = false;
-    std::function<void()> handler_;
-};
+// The scheduler of every timer of the page. Its clock is the page's (performance.now), its frame
+// a 60 Hz one, and each wake-up it wants goes to the page: a timeout for the next tick of a timer
+// at a frame or longer, animation frames while a faster one runs.
+TickScheduler &page_timers();
 
 class WebMenuItem final : public MenuItem {
 public:
@@ -183,7 +173,8 @@ public:
         Label6 { "Form1", "Label6" }, Label7 { "Form1", "Label7", false },
         Label8 { "Form1", "Label8" }, Label10 { "Form1", "Label10" },
         Label11 { "Form1", "Label11" };
-    WebTimer Timer1 { 0 }, Timer2 { 1 }, Timer3 { 2 }, Timer4 { 3 };
+    ScheduledTimer Timer1 { page_timers() }, Timer2 { page_timers() }, Timer3 { page_timers() },
+        Timer4 { page_timers() };
     WebMenuItem Mii_na { "Mii_na" }, Velmon_malli { "Velmon_malli" },
         Vai_keustaso { "Vai_keustaso" }, Turbo_asetus { "Turbo_asetus" },
         Ennätyksen_nollaus { "Ennätyksen_nollaus" }, Lo_petus { "Lo_petus" },
@@ -195,7 +186,7 @@ public:
     WebScrollBar form4_HScroll1 { "Form4", scroll_range::form4_min, scroll_range::form4_max };
     WebLabel form4_Label1 { "Form4", "Label1" };
     WebButton form4_Command1;
-    WebTimer splash_Timer1 { 4 };
+    ScheduledTimer splash_Timer1 { page_timers() };
 };
 
 } // namespace vinkerpo::web

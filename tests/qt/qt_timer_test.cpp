@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The periodic timer: ticks while enabled, none after disabling (not even one that was already
-// due), no burst for a backlog, nothing while held, and a handler free to change or destroy its
-// own timer. The faster timers' batches, one a display frame, are run on a clock of the test's
-// own: the order of the ticks in a batch, input between them, a game over or a message box in
-// the middle of one. Nothing here measures pace; bench/qt and bench/xvfb do.
+// The periodic timer in Qt: ticks from the event loop while enabled, none after disabling (not
+// even one that was already due), nothing while held, a handler free to change or destroy its own
+// timer, and a faster timer woken once a frame by the timerfd. On a clock of the test's own: input
+// between due ticks through the application's event filter, and a message box in the middle of a
+// batch, with its nested event loop. The scheduler's own rules (the order of a batch, a backlog,
+// a period set in a tick) are tested on plain C++ in tests/platform. Nothing here measures pace;
+// bench/qt and bench/xvfb do.
 #include "platform/qt/qt_services.hpp"
 #include "platform/qt/qt_timer.hpp"
 
@@ -58,11 +60,6 @@ private:
     std::int64_t ns_ = 5'000'000'000'000; // some moment long after the boot
 };
 
-double frame_ms()
-{
-    return static_cast<double>(QtTimer::frame_ns()) / 1e6;
-}
-
 // A timer that writes its name into a log at every tick.
 struct Named {
     QtTimer timer;
@@ -108,23 +105,11 @@ private slots:
     // Disabling stops ticks at once, also the one the event loop had already seen due.
     void disabling_drops_a_tick_already_due();
     void tick_due_together_with_its_disabler_does_not_run();
-    // A late timer slips: a backlog of periods gives a timer at a frame or longer one tick, a
-    // faster one the ticks of the last two frames, and a frame's ticks are no backlog.
-    void backlog_is_not_made_up_for_data();
-    void backlog_is_not_made_up_for();
     // A faster timer does not wake the program for each tick: one wake-up a frame runs them all.
     void fast_timer_wakes_once_a_frame();
-    // Frame after frame, a second of batches runs as many ticks as a second of single ticks.
-    void batches_keep_the_count_data();
-    void batches_keep_the_count();
-    // The ticks due at a wake-up, of all timers, run one at a time in order of due time.
-    void ticks_in_a_batch_run_in_due_order_data();
-    void ticks_in_a_batch_run_in_due_order();
     // Input is handled after the ticks that fell due before it and before those due after it.
     void input_between_due_ticks_data();
     void input_between_due_ticks();
-    // A handler that ends the game stops its timers' later ticks in the same batch.
-    void game_over_in_a_batch_stops_the_later_ticks();
     // A handler that opens a message box holds every timer; the ticks due before the box closed
     // are gone, and the periods start afresh from its close.
     void message_box_in_a_batch_holds_the_rest();
@@ -208,45 +193,6 @@ void tst_QtTimer::tick_due_together_with_its_disabler_does_not_run()
     QCOMPARE(count, 1);
 }
 
-void tst_QtTimer::backlog_is_not_made_up_for_data()
-{
-    QTest::addColumn<int>("interval");
-    QTest::addColumn<double>("stall_ms");
-    QTest::addColumn<int>("fewest");
-    QTest::addColumn<int>("most");
-    const double frame = frame_ms();
-    const auto two_frames = static_cast<int>(2 * frame);
-    const auto in_frame = static_cast<int>(frame);
-    QTest::newRow("turbo 1 ms, 300 ms late") << 1 << 300.0 << two_frames << two_frames + 1;
-    QTest::newRow("turbo 1 ms, late by less than a frame")
-        << 1 << static_cast<double>(in_frame) << in_frame << in_frame;
-    QTest::newRow("idle decoration 100 ms, 350 ms late") << 100 << 350.0 << 1 << 1;
-    QTest::newRow("clock 1000 ms, 5.5 s late") << 1000 << 5500.0 << 1 << 1;
-}
-
-void tst_QtTimer::backlog_is_not_made_up_for()
-{
-    QFETCH(int, interval);
-    QFETCH(double, stall_ms);
-    QFETCH(int, fewest);
-    QFETCH(int, most);
-    FakeClock clock;
-    QtTimer timer(interval, true);
-    int count = 0;
-    timer.on_tick([&] { ++count; });
-    clock.advance_ms(stall_ms);
-    QtTimer::run_due(true);
-    QVERIFY2(count >= fewest && count <= most,
-        qPrintable(QStringLiteral("%1 ticks, not %2 to %3").arg(count).arg(fewest).arg(most)));
-    // And it goes on at its pace afterwards, one tick each period.
-    const int before = count;
-    for (int period = 1; period <= 3; ++period) {
-        clock.advance_ms(interval);
-        QtTimer::run_due(true);
-        QCOMPARE(count, before + period);
-    }
-}
-
 void tst_QtTimer::fast_timer_wakes_once_a_frame()
 {
     QEventLoop loop; // the event loop waits as the program's does, with nothing else to do
@@ -271,66 +217,6 @@ void tst_QtTimer::fast_timer_wakes_once_a_frame()
                        .arg(wake_ups.size())
                        .arg(count)
                        .arg(frames)));
-}
-
-void tst_QtTimer::batches_keep_the_count_data()
-{
-    QTest::addColumn<int>("interval");
-    QTest::addColumn<int>("ticks");
-    QTest::newRow("turbo 1 ms") << 1 << 1000;
-    QTest::newRow("turbo 5 ms") << 5 << 200;
-    QTest::newRow("level 1, 10 ms") << 10 << 100;
-    QTest::newRow("splash 15 ms") << 15 << 66;
-}
-
-void tst_QtTimer::batches_keep_the_count()
-{
-    QFETCH(int, interval);
-    QFETCH(int, ticks);
-    FakeClock clock;
-    QtTimer timer(interval, true);
-    int count = 0;
-    timer.on_tick([&] { ++count; });
-    // Frames come a little late, each by its own wake-up latency, and keys come between them.
-    double elapsed = 0;
-    for (int frame = 0; elapsed + frame_ms() + 1 < 1000; ++frame) {
-        const double late = 0.05 * (frame % 7);
-        clock.advance_ms(frame_ms() + late);
-        elapsed += frame_ms() + late;
-        QtTimer::run_due(frame % 3 != 0); // every third a key's
-    }
-    clock.advance_ms(1000 - elapsed);
-    QtTimer::run_due(true);
-    QCOMPARE(count, ticks);
-}
-
-void tst_QtTimer::ticks_in_a_batch_run_in_due_order_data()
-{
-    QTest::addColumn<int>("a");
-    QTest::addColumn<int>("b");
-    QTest::addColumn<double>("until");
-    QTest::addColumn<std::string>("order");
-    // Ticks at 2 4 6 and 3 6: the two at 6 in the order the timers were made.
-    QTest::newRow("two turbo timers, one tie") << 2 << 3 << 7.0 << std::string("abaab");
-    // b at a frame or longer: its tick at 18 falls between a's at 15 and 20.
-    QTest::newRow("a slower timer among the faster") << 5 << 18 << 20.0 << std::string("aaaba");
-}
-
-void tst_QtTimer::ticks_in_a_batch_run_in_due_order()
-{
-    QFETCH(int, a);
-    QFETCH(int, b);
-    QFETCH(double, until);
-    QFETCH(std::string, order);
-    if (b > 5 && b < frame_ms())
-        QSKIP("this screen's frame is longer than the slower timer's interval");
-    FakeClock clock;
-    std::string log;
-    Named first(log, "a", a);
-    Named second(log, "b", b);
-    clock.advance_ms(until);
-    QtTimer::run_due(true);
-    QCOMPARE(log, order);
 }
 
 enum class Input { key, click };
@@ -361,29 +247,6 @@ void tst_QtTimer::input_between_due_ticks()
     clock.advance_ms(1.7);
     QtTimer::run_due(true);
     QCOMPARE(log, input == Input::key ? std::string("ttktt") : std::string("ttmtt"));
-}
-
-void tst_QtTimer::game_over_in_a_batch_stops_the_later_ticks()
-{
-    FakeClock clock;
-    std::string log;
-    Named movement(log, "a", 1);
-    Named countdown(log, "b", 2);
-    Named decoration(log, "c", 5);
-    movement.timer.on_tick([&] {
-        log += 'a';
-        if (movement.timer.ticks() == 3) {
-            movement.timer.set_enabled(false);
-            countdown.timer.set_enabled(false);
-        }
-    });
-    // Due: a 1 2 3 ..., b 2 4 ..., c 5 10; the third tick of a stops a and b.
-    clock.advance_ms(10.5);
-    QtTimer::run_due(true);
-    QCOMPARE(log, std::string("aabacc"));
-    QVERIFY(!movement.timer.enabled());
-    QVERIFY(!countdown.timer.enabled());
-    QCOMPARE(movement.timer.interval(), 1);
 }
 
 void tst_QtTimer::message_box_in_a_batch_holds_the_rest()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes: modal, over the window they came from, answered by a click or a key. The
-// game waits for the answer with its stack put aside (Asyncify); meanwhile every timer is held.
+// game waits for the answer with its stack put aside (Asyncify), every timer held meanwhile
+// (WebServices::message_box).
 
 const Boxes = (() => {
     const element = Dom.element;
@@ -14,7 +15,6 @@ const Boxes = (() => {
         return new Promise((resolve) => {
             const m = Bridge.description().msgbox;
             Menus.close();
-            Timers.hold(true);
             const yes_no = (flags & m.buttons) === m.yes_no;
             const before = Windows.active();
             const overlay = element("div", "vk-modal", document.body);
@@ -47,7 +47,6 @@ const Boxes = (() => {
                     return;
                 box = null;
                 overlay.remove();
-                Timers.hold(false);
                 resolve(answer);
                 // The window the box came from is active again.
                 const w = before && Windows.window(before);
