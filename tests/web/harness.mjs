@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the web edition's browser tests and its benchmark share: the site served from a folder on
-// 127.0.0.1, Debian's chromium driven by Playwright, a page that fails its test on any script
-// error or request to another host, and readers of the page's windows, labels and board.
-import { chromium } from 'playwright-core';
+// 127.0.0.1, the engines that load it (engines.mjs: Chromium, Firefox, WebKit), a page that fails
+// its test on any script error or console error, or a request to another host, and readers of
+// the page's windows, labels and board, which take a Playwright page or a tab of any engine.
+import * as engines from './engines.mjs';
 
 import fs from 'node:fs';
 import http from 'node:http';
@@ -11,6 +12,8 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
+
+export const allEngines = engines.allEngines;
 
 // The site the tests load: VINKERPO_WEB_SITE, or build-web/site/ of this checkout.
 export function siteDir() {
@@ -25,42 +28,9 @@ export function resultsDir() {
     return dir;
 }
 
-// Debian's chromium: VINKERPO_CHROMIUM, or the first chromium on PATH. Playwright downloads no
-// browser of its own.
-export function chromiumPath() {
-    if (process.env.VINKERPO_CHROMIUM)
-        return process.env.VINKERPO_CHROMIUM;
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            const file = path.join(dir || '.', name);
-            try {
-                fs.accessSync(file, fs.constants.X_OK);
-                return file;
-            } catch {
-                // not here
-            }
-        }
-    }
-    throw new Error('no chromium on PATH (install Debian\'s chromium, or set VINKERPO_CHROMIUM)');
-}
-
-// Headless Chromium as a fresh profile (Playwright makes a new user-data-dir each launch). The
-// sandbox is left out only for root, where Chromium refuses to start with it.
-export function launchBrowser() {
-    const root = process.getuid?.() === 0;
-    return chromium.launch({
-        executablePath: chromiumPath(),
-        headless: true,
-        chromiumSandbox: !root,
-        args: [
-            '--disable-gpu',
-            '--no-first-run',
-            '--disable-background-networking',
-            '--disable-component-update',
-            '--disable-sync',
-        ],
-    });
-}
+export const chromiumPath = engines.chromiumPath;
+export const launchBrowser = engines.launchChromium;
+export const chromiumTab = engines.chromiumTab;
 
 const mimeTypes = {
     '.html': 'text/html; charset=utf-8',
@@ -80,14 +50,27 @@ const mimeTypes = {
     '.txt': 'text/plain; charset=utf-8',
 };
 
+// The page the WebKit tabs wait on between two games, and the query that puts scripts in front of
+// the page's own: WebDriver runs nothing in a page before its scripts.
+const blankPath = '/.vk-blank';
+const initQuery = 'vk-init';
+
 // A plain static server of DIR on 127.0.0.1 at a free port, as any web server would serve the
 // site: files by path, index.html for a folder, 404 for anything else. It keeps the paths asked.
+// For the tests it serves an empty page at /.vk-blank, and index.html asked with ?vk-init=ID with
+// the scripts init(scripts) gave ID in front of the page's own.
 export async function serveSite(dir = siteDir()) {
     if (!fs.existsSync(path.join(dir, 'index.html')))
         throw new Error(`no site to test: ${dir}/index.html is missing (build it with scripts/web.sh --build-only)`);
     const asked = [];
+    const inits = new Map();
     const server = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://127.0.0.1');
+        if (url.pathname === blankPath) {
+            response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' })
+                .end('<!DOCTYPE html><title>blank</title>');
+            return;
+        }
         asked.push(url.pathname);
         let file = path.join(dir, decodeURIComponent(url.pathname));
         if (!file.startsWith(dir)) {
@@ -97,7 +80,12 @@ export async function serveSite(dir = siteDir()) {
         try {
             if (fs.statSync(file).isDirectory())
                 file = path.join(file, 'index.html');
-            const body = fs.readFileSync(file);
+            let body = fs.readFileSync(file);
+            const init = inits.get(url.searchParams.get(initQuery));
+            if (init && path.basename(file) === 'index.html') {
+                const scripts = init.map((s) => `<script>${s}</script>`).join('');
+                body = Buffer.from(body.toString('utf8').replace('<head>', `<head>${scripts}`));
+            }
             response.writeHead(200, {
                 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream',
                 'Content-Length': body.length,
@@ -110,9 +98,17 @@ export async function serveSite(dir = siteDir()) {
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     const { port } = server.address();
+    const url = `http://127.0.0.1:${port}/`;
     return {
-        url: `http://127.0.0.1:${port}/`,
+        url,
         asked,
+        blank: `${url}${blankPath.slice(1)}`,
+        // The site's address that serves index.html with `scripts` in front.
+        init: (scripts) => {
+            const id = String(inits.size + 1);
+            inits.set(id, scripts);
+            return `${url}?${initQuery}=${id}`;
+        },
         close: () => new Promise((resolve) => {
             server.closeAllConnections?.();
             server.close(resolve);
@@ -281,9 +277,9 @@ export async function menu(page, top, ...items) {
 export async function chooseSetting(page, form, value) {
     const bar = `#${form} [data-control="HScroll1"]`;
     await page.waitForFunction((s) => window.__vkVisible(document.querySelector(s)), bar, long);
-    await page.focus(bar);
+    await page.evaluate((s) => document.querySelector(s).focus(), bar);
     for (let i = 0; i < 25; i++) {
-        const attribute = await page.getAttribute(bar, 'aria-valuenow');
+        const attribute = await page.evaluate((s) => document.querySelector(s).getAttribute('aria-valuenow'), bar);
         if (attribute === null)
             throw new Error(`${bar} has no aria-valuenow`);
         const now = Number(attribute);
@@ -415,25 +411,74 @@ export function expectClean(faults) {
         throw new Error(`the page went wrong:\n  ${faults.join('\n  ')}`);
 }
 
-// The site and a browser for one test file: call at the top of the file; `site.base` and
-// `site.browser` are set before its first test. Each test makes its own context (fresh storage).
+// The site and its browsers for one test file: call at the top of the file; `site.base` and
+// `site.browser` (Chromium's) are set before its first test. Each test makes its own context
+// (fresh storage). Firefox and WebKit start at their first tab, each WebKit hinting on an X
+// display of its own.
 export function useSite(before, after) {
     const site = {};
+    const launched = new Map();
     before(async () => {
         site.server = await serveSite();
         site.base = site.server.url;
         site.browser = await launchBrowser();
     });
     after(async () => {
+        for (const browser of launched.values())
+            await (await browser.catch(() => null))?.close();
         await site.browser?.close();
         await site.server?.close();
     });
     site.context = (options = {}) => site.browser.newContext({
-        viewport: { width: 900, height: 800 },
+        viewport: engines.viewport,
         deviceScaleFactor: 1,
         acceptDownloads: true,
         ...options,
     });
+    const browserOf = (key, launch) => {
+        if (!launched.has(key))
+            launched.set(key, launch());
+        return launched.get(key);
+    };
+    // A tab of `engine` with the game loaded in fresh storage, closed when test `t` ends.
+    // `setup(setupArg)` runs in the page before its scripts (to seed or refuse storage);
+    // `hinting` is the X desktop's font hinting WebKit runs under (null: none set).
+    site.tab = async (t, engine, { setup, setupArg, hinting = null } = {}) => {
+        const inits = [`window.__vkVisible = ${visibleSource};`];
+        let tab;
+        if (engine === 'chromium') {
+            const context = await site.context();
+            const page = await context.newPage();
+            const faults = watchPage(page, site.base);
+            if (setup)
+                await page.addInitScript(setup, setupArg);
+            await page.addInitScript(inits[0]);
+            await page.goto(site.base, { waitUntil: 'load' });
+            tab = engines.chromiumTab(page, faults);
+        } else if (engine === 'firefox') {
+            tab = await engines.firefoxTab(await browserOf('firefox', engines.launchFirefox),
+                site.base, site.base, { setup, setupArg, inits });
+        } else if (engine === 'webkit') {
+            const webkit = await browserOf(`webkit ${hinting}`, () => engines.launchWebKit({ hinting }));
+            const scripts = [engines.faultWatcherSource, ...inits];
+            if (setup)
+                scripts.push(`(${setup})(${JSON.stringify(setupArg)});`);
+            tab = await engines.webkitTab(webkit, site.server.blank, site.server.init(scripts));
+        } else {
+            throw new Error(`no engine called ${engine}`);
+        }
+        t.after(() => tab.close());
+        // ready is a promise: an engine awaits one that a wait returns.
+        await tab.waitForFunction(() => !!(window.vinkerpo && window.vinkerpo.ready), null, long);
+        await tab.evaluate(() => window.vinkerpo.ready);
+        return tab;
+    };
+    // The same at the main window.
+    site.mainTab = async (t, engine, options) => {
+        const tab = await site.tab(t, engine, options);
+        await waitForMainWindow(tab);
+        return tab;
+    };
     // A fresh context for test `t` (with the context's `options`: a locale, say), closed when it
     // ends, and the game in it at its main window.
     site.mainWindow = async (t, options = {}) => {
@@ -444,6 +489,11 @@ export function useSite(before, after) {
         return { page, faults };
     };
     return site;
+}
+
+// Fails with every fault the tab's page showed.
+export async function expectTabClean(tab) {
+    expectClean(await tab.faults());
 }
 
 // The title as the page set it: document.title reads back with its runs of blanks collapsed,
