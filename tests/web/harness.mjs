@@ -541,3 +541,66 @@ export function recordCaptions(page, name, selector) {
 export function seenCaptions(page, name) {
     return page.evaluate((n) => window.__vkSeen[n], name);
 }
+
+// How every text shown in the windows and message boxes is laid out: for each element whose
+// own text is shown (a label, a caption, a button, a frame's caption, a menu item, a box's text),
+// keyed by its window, its control or class and its place among its like, the text of each line
+// it breaks into (read from each character's rectangle: a new line starts where a character
+// stands lower than the one before) and the characters that lie outside what the element or a
+// box above it shows (cut off).
+export function textLayout(page) {
+    return page.evaluate(() => {
+        const layout = {};
+        const clips = (el) => {
+            const boxes = [];
+            for (let e = el; e && e !== document.body; e = e.parentElement) {
+                const style = getComputedStyle(e);
+                if (style.overflowX !== 'visible' || style.overflowY !== 'visible')
+                    boxes.push(e.getBoundingClientRect());
+            }
+            return boxes;
+        };
+        const shown = [...document.querySelectorAll('.vk-window, .vk-msgbox')]
+            .filter((w) => window.__vkVisible(w));
+        for (const win of shown) {
+            const owner = win.id || 'msgbox';
+            const seen = {};
+            for (const el of win.querySelectorAll('*')) {
+                const texts = [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE
+                    && n.textContent.trim() !== '');
+                if (!texts.length || !window.__vkVisible(el))
+                    continue;
+                const kind = el.dataset.control || el.className || el.tagName;
+                seen[kind] = (seen[kind] || 0) + 1;
+                const boxes = clips(el);
+                const lines = [];
+                let last = null;
+                let cut = '';
+                for (const node of texts)
+                    for (let i = 0; i < node.length; i++) {
+                        const range = document.createRange();
+                        range.setStart(node, i);
+                        range.setEnd(node, i + 1);
+                        const r = [...range.getClientRects()].find((x) => x.width > 0) || range.getBoundingClientRect();
+                        const ch = node.textContent[i];
+                        if (ch === '\n' || (r.width === 0 && r.height === 0)) {
+                            if (ch === '\n')
+                                last = null;
+                            continue;
+                        }
+                        if (last === null || r.top > last.top + last.height / 2)
+                            lines.push('');
+                        lines[lines.length - 1] += ch;
+                        last = r;
+                        const mid = r.left + r.width / 2;
+                        if (ch.trim() && boxes.some((b) => mid < b.left || mid > b.right))
+                            cut += ch;
+                    }
+                layout[`${owner} ${kind}${seen[kind] > 1 ? ` ${seen[kind]}` : ''}`] = {
+                    lines: lines.map((l) => l.replace(/ +$/, '')), cut,
+                };
+            }
+        }
+        return layout;
+    });
+}

@@ -44,6 +44,7 @@ const Start = (() => {
         });
         window.addEventListener("resize", Board.resized);
         RecordFiles.start();
+        TextFit.start();
         Timers.start();
         ready_resolve();
     }
