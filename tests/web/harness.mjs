@@ -7,6 +7,7 @@ import * as engines from './engines.mjs';
 
 import fs from 'node:fs';
 import http from 'node:http';
+import { describe, test } from 'node:test';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -14,6 +15,15 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
 
 export const allEngines = engines.allEngines;
+
+// A test written once and run in each of `engines`, as "NAME (ENGINE)": the engines at the same
+// time, each in its own browser, one test of an engine at a time.
+export function acrossEngines(name, fn, engines_ = allEngines) {
+    describe(name, { concurrency: true }, () => {
+        for (const engine of engines_)
+            test(`${name} (${engine})`, (t) => fn(t, engine));
+    });
+}
 
 // The site the tests load: VINKERPO_WEB_SITE, or build-web/site/ of this checkout.
 export function siteDir() {

@@ -6,7 +6,7 @@
 // where it keeps the font's own; Chromium's lines are the ones the others are held to, and its
 // instructions break as the desktop's do, into five lines.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
 import * as vk from './harness.mjs';
 
@@ -74,18 +74,21 @@ test('no text is cut, and the instructions break into the desktop\'s five lines 
     assert.deepEqual(layout['Form3: Form3 vk-caption'].lines, ['Valitse vaikeustaso 1-20']);
 });
 
-for (const [engine, hinting] of [['firefox', null], ['webkit', 'hintfull'], ['webkit', 'hintslight']]) {
-    test(`every text breaks into Chromium's lines, none cut (${engine}${hinting ? `, ${hinting}` : ''})`, async (t) => {
-        const { layout: theirs, splash } = await chromiumLayout(t);
-        const { layout: ours, splash: ourSplash } = await layouts(t, engine, hinting);
-        assert.deepEqual(uncut(ours), [], 'cut texts');
-        // The splash is compared where both read it.
-        const compared = (l, other) => Object.fromEntries(Object.entries(l).filter(([name]) =>
-            !name.startsWith('splash: ') || other));
-        const differ = Object.keys({ ...compared(theirs, ourSplash), ...compared(ours, splash) })
-            .filter((name) => JSON.stringify(ours[name]?.lines) !== JSON.stringify(theirs[name]?.lines))
-            .map((name) => `${name}: ${JSON.stringify(ours[name]?.lines)}, in Chromium ${JSON.stringify(theirs[name]?.lines)}`);
-        assert.deepEqual(differ, [], 'texts laid out otherwise than in Chromium');
-        assert.ok(Object.keys(ours).length > 20, 'the texts of every state were read');
-    });
-}
+// The other engines at the same time, WebKit's two hintings in two browsers of their own.
+describe('the texts as Chromium lays them out', { concurrency: true }, () => {
+    for (const [engine, hinting] of [['firefox', null], ['webkit', 'hintfull'], ['webkit', 'hintslight']]) {
+        test(`every text breaks into Chromium's lines, none cut (${engine}${hinting ? `, ${hinting}` : ''})`, async (t) => {
+            const { layout: theirs, splash } = await chromiumLayout(t);
+            const { layout: ours, splash: ourSplash } = await layouts(t, engine, hinting);
+            assert.deepEqual(uncut(ours), [], 'cut texts');
+            // The splash is compared where both read it.
+            const compared = (l, other) => Object.fromEntries(Object.entries(l).filter(([name]) =>
+                !name.startsWith('splash: ') || other));
+            const differ = Object.keys({ ...compared(theirs, ourSplash), ...compared(ours, splash) })
+                .filter((name) => JSON.stringify(ours[name]?.lines) !== JSON.stringify(theirs[name]?.lines))
+                .map((name) => `${name}: ${JSON.stringify(ours[name]?.lines)}, in Chromium ${JSON.stringify(theirs[name]?.lines)}`);
+            assert.deepEqual(differ, [], 'texts laid out otherwise than in Chromium');
+            assert.ok(Object.keys(ours).length > 20, 'the texts of every state were read');
+        });
+    }
+});

@@ -127,16 +127,14 @@ const shoot = async (tab, file) => {
 // In every engine: each draws the canvas and lays out the labels' text itself. The desktop's
 // picture is taken once.
 let afterSplash;
-for (const engine of vk.allEngines) {
-    test(`the main window after the splash looks as on the desktop (${engine})`, async (t) => {
-        afterSplash ??= desktopGrab(path.join(vk.resultsDir(), 'form1-desktop.png'), ['12']);
-        const tab = await site.mainTab(t, engine,
-            { setup: (v) => localStorage.setItem('vinkerpo.ini', v), setupArg: vk.iniText(12) });
-        await tab.waitForTimeout(300);
-        compare(afterSplash, await shoot(tab, `form1-web-${engine}.png`), await shownLabels(tab));
-        await vk.expectTabClean(tab);
-    });
-}
+vk.acrossEngines('the main window after the splash looks as on the desktop', async (t, engine) => {
+    afterSplash ??= desktopGrab(path.join(vk.resultsDir(), 'form1-desktop.png'), ['12']);
+    const tab = await site.mainTab(t, engine,
+        { setup: (v) => localStorage.setItem('vinkerpo.ini', v), setupArg: vk.iniText(12) });
+    await tab.waitForTimeout(300);
+    compare(afterSplash, await shoot(tab, `form1-web-${engine}.png`), await shownLabels(tab));
+    await vk.expectTabClean(tab);
+});
 
 // The worm of a fresh game after ten ticks left from cell 700: cells 706 to 710, the cells on
 // either side black. A food in its way makes it longer: that game is played again.

@@ -28,30 +28,28 @@ const ended = (page) => page.waitForFunction(
 const fileBytes = (n) => Buffer.from(vk.iniText(n), 'latin1');
 
 // In every engine: the storage each keeps, seeded, read and written.
-for (const engine of vk.allEngines) {
-    test(`a seeded record is shown and F7 keeps it, byte for byte (${engine})`, async (t) => {
-        const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
-        assert.equal(await vk.label(tab, 'Label8'), '12');
-        await tab.keyboard.press('F7');
-        await ended(tab);
-        assert.equal(await vk.storedRecord(tab), vk.iniText(12));
-        assert.notEqual((await vk.text(tab, '#vk-ended')).trim(), '', 'the page says the game ended');
-        assert.equal(await vk.isVisible(tab, '#Form1'), false, 'the game\'s window is gone');
-        await vk.expectTabClean(tab);
-    });
+vk.acrossEngines('a seeded record is shown and F7 keeps it, byte for byte', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
+    assert.equal(await vk.label(tab, 'Label8'), '12');
+    await tab.keyboard.press('F7');
+    await ended(tab);
+    assert.equal(await vk.storedRecord(tab), vk.iniText(12));
+    assert.notEqual((await vk.text(tab, '#vk-ended')).trim(), '', 'the page says the game ended');
+    assert.equal(await vk.isVisible(tab, '#Form1'), false, 'the game\'s window is gone');
+    await vk.expectTabClean(tab);
+});
 
-    test(`every write reads the stored record first and keeps the higher (${engine})`, async (t) => {
-        const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(3) });
-        // Written from this document, the value sends it no storage event: only the read before
-        // the write can find it.
-        await tab.evaluate((v) => localStorage.setItem('vinkerpo.ini', v), vk.iniText(9));
-        assert.equal(await vk.label(tab, 'Label8'), '3');
-        await tab.keyboard.press('F7');
-        await ended(tab);
-        assert.equal(await vk.storedRecord(tab), vk.iniText(9));
-        await vk.expectTabClean(tab);
-    });
-}
+vk.acrossEngines('every write reads the stored record first and keeps the higher', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(3) });
+    // Written from this document, the value sends it no storage event: only the read before
+    // the write can find it.
+    await tab.evaluate((v) => localStorage.setItem('vinkerpo.ini', v), vk.iniText(9));
+    assert.equal(await vk.label(tab, 'Label8'), '3');
+    await tab.keyboard.press('F7');
+    await ended(tab);
+    assert.equal(await vk.storedRecord(tab), vk.iniText(9));
+    await vk.expectTabClean(tab);
+});
 
 test('a game raises the record, and "Lopetus" writes it', async (t) => {
     const context = await site.context();
@@ -154,48 +152,47 @@ async function savedFile(tab) {
 }
 
 // In every engine: the file as each makes a blob's bytes and reads a chosen file's.
-for (const engine of vk.allEngines) {
-    test(`the record goes to a vinkerpo.ini file and comes back from one (${engine})`, async (t) => {
-        const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
-        const saved = await savedFile(tab);
-        assert.equal(saved.name, 'vinkerpo.ini');
-        assert.deepEqual(saved.bytes, fileBytes(12),
-            `the desktop's bytes: ${JSON.stringify(saved.bytes.toString('latin1'))}`);
-        await vk.expectTabClean(tab);
+vk.acrossEngines('the record goes to a vinkerpo.ini file and comes back from one', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
+    const saved = await savedFile(tab);
+    assert.equal(saved.name, 'vinkerpo.ini');
+    assert.deepEqual(saved.bytes, fileBytes(12),
+        `the desktop's bytes: ${JSON.stringify(saved.bytes.toString('latin1'))}`);
+    await vk.expectTabClean(tab);
 
-        // Loaded into a browser that has no record.
-        const other = await site.mainTab(t, engine);
-        assert.equal(await vk.label(other, 'Label8'), '0');
-        // Each load says on the page what it took from the file, by the file's name.
-        const says = async (line) => {
-            await other.waitForFunction((l) => document.querySelector('#vk-status').textContent === l,
-                line, { timeout: 10000 }).catch(() => {});
-            assert.equal(await vk.text(other, '#vk-status'), line);
-        };
-        await other.setInputFile('#vk-record-load', { name: 'vinkerpo.ini', buffer: saved.bytes });
-        await other.waitForFunction(() => document.querySelector('#Form1 [data-control="Label8"]')
-            .textContent === '12', null, vk.long);
-        await says('Ennätys luettu tiedostosta vinkerpo.ini.');
-        // A lower one does not lower it; "Ennätys" in UTF-8 is another key, as on the desktop.
-        await other.setInputFile('#vk-record-load', { name: 'alempi.ini', buffer: fileBytes(4) });
-        await says('Ennätys luettu tiedostosta alempi.ini.');
-        await other.setInputFile('#vk-record-load',
-            { name: 'utf8.ini', buffer: Buffer.from('[Vinkerpo]\r\nEnnätys=50\r\n', 'utf8') });
-        await says('Tiedostossa utf8.ini ei ole ennätystä.');
-        assert.equal(await vk.label(other, 'Label8'), '12');
-        await other.keyboard.press('F7');
-        await ended(other);
-        assert.equal(await vk.storedRecord(other), vk.iniText(12));
-        await vk.expectTabClean(other);
-    });
-}
+    // Loaded into a browser that has no record.
+    const other = await site.mainTab(t, engine);
+    assert.equal(await vk.label(other, 'Label8'), '0');
+    // Each load says on the page what it took from the file, by the file's name.
+    const says = async (line) => {
+        await other.waitForFunction((l) => document.querySelector('#vk-status').textContent === l,
+            line, { timeout: 10000 }).catch(() => {});
+        assert.equal(await vk.text(other, '#vk-status'), line);
+    };
+    await other.setInputFile('#vk-record-load', { name: 'vinkerpo.ini', buffer: saved.bytes });
+    await other.waitForFunction(() => document.querySelector('#Form1 [data-control="Label8"]')
+        .textContent === '12', null, vk.long);
+    await says('Ennätys luettu tiedostosta vinkerpo.ini.');
+    // A lower one does not lower it; "Ennätys" in UTF-8 is another key, as on the desktop.
+    await other.setInputFile('#vk-record-load', { name: 'alempi.ini', buffer: fileBytes(4) });
+    await says('Ennätys luettu tiedostosta alempi.ini.');
+    await other.setInputFile('#vk-record-load',
+        { name: 'utf8.ini', buffer: Buffer.from('[Vinkerpo]\r\nEnnätys=50\r\n', 'utf8') });
+    await says('Tiedostossa utf8.ini ei ole ennätystä.');
+    assert.equal(await vk.label(other, 'Label8'), '12');
+    await other.keyboard.press('F7');
+    await ended(other);
+    assert.equal(await vk.storedRecord(other), vk.iniText(12));
+    await vk.expectTabClean(other);
+});
 
 // The line the page shows for a write that failed, after the reason the storage gave.
 const notSaved = (reason) => `Ennätystä ei voitu tallentaa tiedostoon /vinkerpo.ini: ${reason}`;
 // What another script of the site might keep under the record's name: not a file's bytes.
 const foreignValue = '{"ennätys": "\u2605"}';
 
-for (const [what, refuse, reason, kept, engine] of [
+// In every engine: each refuses storage in its own way.
+for (const [what, refuse, reason, kept] of [
     ['a full storage (every write refused)', () => {
         Storage.prototype.setItem = () => {
             throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
@@ -208,9 +205,8 @@ for (const [what, refuse, reason, kept, engine] of [
     }, 'selain ei anna sivun tallentaa tietoja', undefined],
     ['another script\'s value under the record\'s name (kept as it is)', seed,
         'tallennettu arvo ei ole tiedoston tavuja', foreignValue],
-].flatMap((row) => vk.allEngines.map((engine) => [...row, engine]))) {
-    // In every engine: each refuses storage in its own way.
-    test(`${what}: one line on the page, and the game goes on (${engine})`, async (t) => {
+]) {
+    vk.acrossEngines(`${what}: one line on the page, and the game goes on`, async (t, engine) => {
         const tab = await site.mainTab(t, engine, { setup: refuse, setupArg: foreignValue });
         assert.equal(await vk.label(tab, 'Label8'), '0');
         await tab.keyboard.press('Control');
@@ -229,33 +225,31 @@ for (const [what, refuse, reason, kept, engine] of [
 }
 
 // In every engine: a question box, answered by keys and by a click.
-for (const engine of vk.allEngines) {
-    test(`"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes it from storage (${engine})`, async (t) => {
-        const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
-        await vk.menu(tab, 'Ase_tukset', 'Ennätyksen_nollaus');
-        const box = await vk.waitForMessageBox(tab);
-        assert.deepEqual(box, {
-            title: 'Enätyksen nollaus',
-            text: 'Oletko varma että haluat nollata ennätyksen ?',
-            buttons: ['Kyllä', 'Ei'],
-        });
-        // No is the default button, and Escape's answer.
-        for (const key of ['Enter', 'Escape']) {
-            await tab.keyboard.press(key);
-            await vk.waitForNoMessageBox(tab);
-            assert.equal(await vk.label(tab, 'Label8'), '12', `${key} keeps the record`);
-            assert.equal(await vk.storedRecord(tab), vk.iniText(12));
-            await vk.menu(tab, 'Ase_tukset', 'Ennätyksen_nollaus');
-            assert.deepEqual(await vk.waitForMessageBox(tab), box, 'the same question each time');
-        }
-        await tab.click('.vk-msgbox .vk-msgbox-buttons button:first-child');
-        await vk.waitForNoMessageBox(tab);
-        assert.equal(await vk.label(tab, 'Label8'), '0');
-        const stored = await vk.storedRecord(tab);
-        assert.equal(vk.recordIn(stored), null, `the entry is gone: ${JSON.stringify(stored)}`);
-        await tab.keyboard.press('F7');
-        await ended(tab);
-        assert.equal(await vk.storedRecord(tab), vk.iniText(0));
-        await vk.expectTabClean(tab);
+vk.acrossEngines('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes it from storage', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
+    await vk.menu(tab, 'Ase_tukset', 'Ennätyksen_nollaus');
+    const box = await vk.waitForMessageBox(tab);
+    assert.deepEqual(box, {
+        title: 'Enätyksen nollaus',
+        text: 'Oletko varma että haluat nollata ennätyksen ?',
+        buttons: ['Kyllä', 'Ei'],
     });
-}
+    // No is the default button, and Escape's answer.
+    for (const key of ['Enter', 'Escape']) {
+        await tab.keyboard.press(key);
+        await vk.waitForNoMessageBox(tab);
+        assert.equal(await vk.label(tab, 'Label8'), '12', `${key} keeps the record`);
+        assert.equal(await vk.storedRecord(tab), vk.iniText(12));
+        await vk.menu(tab, 'Ase_tukset', 'Ennätyksen_nollaus');
+        assert.deepEqual(await vk.waitForMessageBox(tab), box, 'the same question each time');
+    }
+    await tab.click('.vk-msgbox .vk-msgbox-buttons button:first-child');
+    await vk.waitForNoMessageBox(tab);
+    assert.equal(await vk.label(tab, 'Label8'), '0');
+    const stored = await vk.storedRecord(tab);
+    assert.equal(vk.recordIn(stored), null, `the entry is gone: ${JSON.stringify(stored)}`);
+    await tab.keyboard.press('F7');
+    await ended(tab);
+    assert.equal(await vk.storedRecord(tab), vk.iniText(0));
+    await vk.expectTabClean(tab);
+});
