@@ -128,7 +128,7 @@ export function launchChromium() {
     });
 }
 
-// A tab over a Playwright page; `watch` collects its faults (the harness' watchPage).
+// A tab over a Playwright page; `faults` is the list the harness' watchPage fills for it.
 export function chromiumTab(page, faults) {
     return {
         engine: 'chromium',
@@ -257,6 +257,8 @@ export async function launchWebKit({ hinting = null } = {}) {
         driverProcess.kill();
         x.stop();
     };
+    // A test process that ends without its after hooks leaves no X server or driver behind.
+    process.once('exit', stopAll);
     try {
         for (let i = 0; ; i++) {
             const up = await fetch(`http://127.0.0.1:${port}/status`).then((r) => r.ok, () => false);
