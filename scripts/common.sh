@@ -40,8 +40,7 @@ VK_BUILD_PACKAGES=(
 # Qt's Wayland platform for the Wayland ones, the tiling ones (i3, and sway with
 # its Xwayland, xhost to let the tests into that X server, wtype for keys on
 # Wayland, jq to read their window trees), valgrind and the packaging checks
-# (lintian, hardening-check from devscripts, groff and man for the manual page),
-# and Chromium for the web edition's browser tests.
+# (lintian, hardening-check from devscripts, groff and man for the manual page).
 VK_TEST_PACKAGES=(
     clang clang-format clang-tidy libclang-rt-14-dev shellcheck
     xvfb xdotool xinput x11-apps x11-utils openbox imagemagick weston qt6-wayland
@@ -49,7 +48,14 @@ VK_TEST_PACKAGES=(
     i3-wm sway xwayland x11-xserver-utils wtype jq
     valgrind desktop-file-utils appstream dpkg-dev file
     lintian devscripts groff-base man-db
-    chromium
+)
+
+# The engines the web edition's browser tests play the site in: Chromium, Firefox
+# ESR, and WebKitGTK's WebDriver (webkit2gtk-driver, which brings the MiniBrowser
+# of libwebkit2gtk-4.1-0), with the X server WebKit runs on and xrdb, which sets
+# that server's font hinting.
+VK_WEB_TEST_PACKAGES=(
+    chromium firefox-esr webkit2gtk-driver xvfb x11-xserver-utils
 )
 
 # What it takes to build the web edition (scripts/web.sh): Debian's emscripten

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The web edition in headless Chromium, measured: the site's transfer size, the way to the main
-// window, also on a slow line, ticks, frames and paints a second in turbo and at 50 ms, a turn's
-// way from the key to the canvas, and the renderer's CPU in turbo beside play at 50 ms. Prints figures, never fails
-// on one. Run from the top of the checkout once the site is built:
+// The web edition in headless Chromium and Firefox ESR, measured: the site's transfer size, the way
+// to the main window (in Chromium also on a slow line), ticks, frames and paints a second in turbo
+// and at 50 ms, a turn's way from the key to the canvas, and the CPU in turbo beside play at 50 ms: Chromium's renderer's from
+// the DevTools protocol, Firefox's tab process's from /proc (no DevTools protocol there), which
+// is a ratio only. Prints figures, never fails on one. Run from the top of the checkout once the
+// site is built:
 //     (cd tests/web && npm ci) && node bench/web/web_bench.mjs [SITE_DIR] [SECONDS]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -10,6 +12,7 @@ import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import * as engines from '../../tests/web/engines.mjs';
 import * as vk from '../../tests/web/harness.mjs';
 
 const site = path.resolve(process.argv[2] || vk.siteDir());
@@ -136,20 +139,19 @@ function installDriver() {
     window.__vkDriver = d;
 }
 
-async function navigation(browser, base) {
+// Five fresh starts to the main window: `open` starts one, returning its tab once the page has
+// loaded, and a way to end it.
+async function navigation(open) {
     const times = [];
     const ticks = [];
     for (let i = 0; i < starts; i++) {
-        const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
-        const page = await context.newPage();
-        await page.addInitScript(`window.__vkVisible = ${vk.visibleSource};`);
         const t0 = Date.now();
-        await page.goto(base);
-        await page.waitForFunction(() => window.vinkerpo && window.__vkVisible(document.querySelector('#Form1'))
+        const { tab, close } = await open();
+        await tab.waitForFunction(() => window.vinkerpo && window.__vkVisible(document.querySelector('#Form1'))
             && !window.__vkVisible(document.querySelector('#frmSplash')), null, { timeout: 60000, polling: 'raf' });
         times.push(Date.now() - t0);
-        ticks.push((await page.evaluate(() => window.vinkerpo.counters())).ticks.splash);
-        await context.close();
+        ticks.push((await tab.evaluate(() => window.vinkerpo.counters())).ticks.splash);
+        await close();
     }
     return { times, ticks };
 }
@@ -212,58 +214,172 @@ async function pythonServer(dir) {
     return { url, close: async () => child.kill() };
 }
 
-async function play(browser, base) {
-    const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
-    const { page, faults } = await vk.openGame(context, base);
-    await vk.waitForMainWindow(page);
-    await vk.menu(page, 'Ase_tukset', 'peli_tyyli', 'Velmon_malli');
-    await page.evaluate(installDriver);
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const metrics = async () => Object.fromEntries(
-        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+// The game in `tab` played for equal windows at 50 ms, in turbo and paused. `meter()` reads the
+// CPU used so far: an object of counters in seconds; each window keeps the readings at its ends.
+async function play(tab, meter) {
+    await vk.waitForMainWindow(tab);
+    await vk.menu(tab, 'Ase_tukset', 'peli_tyyli', 'Velmon_malli');
+    await tab.evaluate(installDriver);
     const window_ = async (name) => {
-        const a = await metrics();
-        const c0 = await vk.counters(page);
-        const t0 = await page.evaluate(() => performance.now());
-        await page.waitForTimeout(seconds * 1000);
-        const b = await metrics();
-        const c1 = await vk.counters(page);
-        const t1 = await page.evaluate(() => performance.now());
+        const a = await meter();
+        const c0 = await vk.counters(tab);
+        const t0 = await tab.evaluate(() => performance.now());
+        await tab.waitForTimeout(seconds * 1000);
+        const b = await meter();
+        const c1 = await vk.counters(tab);
+        const t1 = await tab.evaluate(() => performance.now());
         const s = (t1 - t0) / 1000;
-        const crashed = await page.evaluate(() => window.__vkDriver.crashed);
+        const crashed = await tab.evaluate(() => window.__vkDriver.crashed);
         return {
-            name, s, crashed,
+            name, s, crashed, cpu: [a, b],
             ticks: (c1.ticks.Timer1 - c0.ticks.Timer1) / s,
             frames: (c1.frames - c0.frames) / s,
             paints: (c1.paints - c0.paints) / s,
-            task: (100 * (b.TaskDuration - a.TaskDuration)) / s,
-            script: (100 * (b.ScriptDuration - a.ScriptDuration)) / s,
         };
     };
-    await page.evaluate(() => window.__vkDriver.start());
-    await page.waitForTimeout(1000);
+    await tab.evaluate(() => window.__vkDriver.start());
+    await tab.waitForTimeout(1000);
     const normal = await window_('50 ms');
-    const normalLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
-    await page.evaluate(() => window.__vkDriver.turbo());
-    await page.waitForTimeout(500);
-    await page.evaluate(() => window.__vkDriver.latencies.splice(0));
+    const normalLatency = await tab.evaluate(() => window.__vkDriver.latencies.splice(0));
+    await tab.evaluate(() => window.__vkDriver.turbo());
+    await tab.waitForTimeout(500);
+    await tab.evaluate(() => window.__vkDriver.latencies.splice(0));
     const turbo = await window_('turbo');
-    const turboLatency = await page.evaluate(() => window.__vkDriver.latencies.splice(0));
-    await page.evaluate(() => {
+    const turboLatency = await tab.evaluate(() => window.__vkDriver.latencies.splice(0));
+    await tab.evaluate(() => {
         window.__vkDriver.on = false;
         window.__vkDriver.press('p');
     });
-    await page.waitForTimeout(300);
+    await tab.waitForTimeout(300);
     const paused = await window_('paused');
-    await page.evaluate(() => { window.__vkDriver.reading = true; });
+    await tab.evaluate(() => { window.__vkDriver.reading = true; });
     const reading = await window_('reads');
-    const crash = await page.evaluate(() => {
+    const crash = await tab.evaluate(() => {
         const d = window.__vkDriver;
         return d.crashed ? { turns: d.turns.slice(-6), box: document.querySelector('.vk-msgbox-text')?.textContent } : null;
     });
+    return { normal, turbo, paused, reading, normalLatency, turboLatency, faults: await tab.faults(), crash };
+}
+
+// A driver that loses the worm on a busy machine (a turn's timer late by more than the margin)
+// ends the game; the run is tried again, three times at most.
+async function played(run) {
+    let r;
+    let tries = 0;
+    do
+        r = await run();
+    while (++tries < 3 && (r.normal.crashed || r.turbo.crashed));
+    r.tries = tries;
+    return r;
+}
+
+function printPlay(r, cpuNote) {
+    console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows`
+        + `${r.tries > 1 ? ` (run ${r.tries} of 3: the worm crashed in the earlier ones)` : ''}.`);
+    console.log(cpuNote);
+    console.log('"paused": the game paused, the driver idle; "reads": paused, the driver reading the canvas.');
+}
+
+const chromiumCpu = (w) => ({
+    task: (100 * (w.cpu[1].TaskDuration - w.cpu[0].TaskDuration)) / w.s,
+    script: (100 * (w.cpu[1].ScriptDuration - w.cpu[0].ScriptDuration)) / w.s,
+});
+
+async function chromiumPlay(browser, base) {
+    const context = await browser.newContext({ viewport: engines.viewport });
+    const { page, faults } = await vk.openGame(context, base);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const meter = async () => Object.fromEntries(
+        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const r = await play(vk.chromiumTab(page, faults), meter);
     await context.close();
-    return { normal, turbo, paused, reading, normalLatency, turboLatency, faults, crash };
+    return r;
+}
+
+// The CPU seconds each process under `root` has used (utime and stime of /proc/PID/stat), for
+// those whose command line ends in `kind` (Firefox's content processes end in "tab").
+function processCpu(root, kind) {
+    const hz = 100; // Linux's USER_HZ
+    const parent = new Map();
+    const used = new Map();
+    const kinds = new Map();
+    for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+        try {
+            const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+            const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            parent.set(Number(pid), Number(f[1]));
+            used.set(Number(pid), (Number(f[11]) + Number(f[12])) / hz);
+            // Firefox writes its content processes' arguments over its own, as one string.
+            kinds.set(Number(pid), fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\s\0]+/).filter(Boolean).pop());
+        } catch {
+            // ended meanwhile
+        }
+    }
+    const under = (pid) => {
+        for (let p = pid, i = 0; p > 1 && i < 64; p = parent.get(p) ?? 0, i++)
+            if (p === root)
+                return true;
+        return false;
+    };
+    return Object.fromEntries([...used].filter(([pid]) => under(pid) && kinds.get(pid) === kind));
+}
+
+async function firefoxPlay(browser, base) {
+    const inits = [`window.__vkVisible = ${vk.visibleSource};`];
+    const tab = await engines.firefoxTab(browser, base, base, { inits });
+    await tab.waitForFunction(() => !!(window.vinkerpo && window.vinkerpo.ready), null, vk.long);
+    const r = await play(tab, async () => processCpu(browser.process().pid, 'tab'));
+    await tab.close();
+    // The game's tab process: of Firefox's content processes, the one that worked most meanwhile.
+    const windows = [r.normal, r.turbo, r.paused, r.reading];
+    const spent = (pid) => windows.reduce((sum, w) => sum + (w.cpu[1][pid] ?? 0) - (w.cpu[0][pid] ?? 0), 0);
+    const pid = Object.keys(r.normal.cpu[0]).reduce((a, b) => (spent(b) > spent(a) ? b : a));
+    for (const w of windows)
+        w.tab = (100 * ((w.cpu[1][pid] ?? 0) - (w.cpu[0][pid] ?? 0))) / w.s;
+    return r;
+}
+
+const row = (w, ...cpu) => `${w.name.padEnd(8)} ${w.ticks.toFixed(1).padStart(8)} ${w.frames.toFixed(1).padStart(9)} `
+    + `${w.paints.toFixed(1).padStart(9)} ${cpu.map((c, i) => c.toFixed(2).padStart(i ? 17 : 15)).join(' ')}  ${w.crashed ? 'yes' : 'no'}`;
+
+function printTrouble(r) {
+    if (r.crash)
+        console.log(`\nThe driver lost the worm: its last turns (way, row, column, tick) ${JSON.stringify(r.crash.turns)}; `
+            + `the box: ${JSON.stringify(r.crash.box)}`);
+    if (r.faults.length)
+        console.log(`\nThe page went wrong: ${r.faults.join('; ')}`);
+}
+
+// The same starts and play in Firefox ESR, its CPU the tab process's, as a ratio.
+async function firefox(base) {
+    let browser;
+    try {
+        browser = await engines.launchFirefox();
+        console.log(`\n\nIn headless ${await browser.version()} (Puppeteer over WebDriver BiDi):`);
+        const inits = [`window.__vkVisible = ${vk.visibleSource};`];
+        const nav = await navigation(async () => {
+            const tab = await engines.firefoxTab(browser, base, base, { inits });
+            return { tab, close: () => tab.close() };
+        });
+        console.log(`\nNavigation to the main window, ${starts} fresh starts: ${stats(nav.times)} ms; `
+            + `on the splash's tick ${[...new Set(nav.ticks)].join(', ')} (aim: 106).`);
+        const r = await played(() => firefoxPlay(browser, base));
+        printPlay(r, 'CPU: the game\'s tab process (utime + stime in /proc), % of one core, good for a ratio only.');
+        console.log('mode     ticks/s   frames/s  paints/s  tab process %  crashed');
+        for (const w of [r.normal, r.turbo, r.paused, r.reading])
+            console.log(row(w, w.tab));
+        console.log(`\nTurbo beside play at 50 ms: ${(r.turbo.tab / r.normal.tab).toFixed(2)} times the tab process's CPU `
+            + `(${r.turbo.tab.toFixed(1)} % against ${r.normal.tab.toFixed(1)} %; aim: at most 2); the driver's reads `
+            + `${(r.reading.tab - r.paused.tab).toFixed(1)} % of it.`);
+        console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
+        console.log(`Key to canvas pixel, ms: at 50 ms ${stats(r.normalLatency)}; in turbo ${stats(r.turboLatency)}.`);
+        printTrouble(r);
+    } catch (error) {
+        console.log(`\nFirefox: stopped: ${error.message}`);
+    } finally {
+        await browser?.close();
+    }
 }
 
 async function main() {
@@ -296,7 +412,13 @@ async function main() {
         for (const f of loaded)
             console.log(`  ${path.relative(site, f).padEnd(24)} ${kb(fs.statSync(f).size).padStart(10)} ${kb(zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length).padStart(10)} gzipped`);
 
-        const nav = await navigation(browser, server.url);
+        const nav = await navigation(async () => {
+            const context = await browser.newContext({ viewport: engines.viewport });
+            const page = await context.newPage();
+            await page.addInitScript(`window.__vkVisible = ${vk.visibleSource};`);
+            await page.goto(server.url);
+            return { tab: vk.chromiumTab(page, []), close: () => context.close() };
+        });
         console.log(`\nNavigation to the main window, ${starts} fresh starts: ${stats(nav.times)} ms; `
             + `on the splash's tick ${[...new Set(nav.ticks)].join(', ')} (aim: 106).`);
 
@@ -317,35 +439,25 @@ async function main() {
             }
         }
 
-        // A driver that loses the worm on a busy machine (a turn's timer late by more than the
-        // margin) ends the game; the run is tried again, three times at most.
-        let r;
-        let tries = 0;
-        do
-            r = await play(browser, server.url);
-        while (++tries < 3 && (r.normal.crashed || r.turbo.crashed));
-        console.log(`\nVelmo Mato, the worm driven round a rectangle by dispatched arrow keys; ${seconds} s windows`
-            + `${tries > 1 ? ` (run ${tries} of 3: the worm crashed in the earlier ones)` : ''}.`);
-        console.log('CPU: the renderer\'s main thread (DevTools Performance.getMetrics), % of one core.');
-        console.log('"paused": the game paused, the driver idle; "reads": paused, the driver reading the canvas.');
+
+        const r = await played(() => chromiumPlay(browser, server.url));
+        printPlay(r, 'CPU: the renderer\'s main thread (DevTools Performance.getMetrics), % of one core.');
         console.log('mode     ticks/s   frames/s  paints/s  TaskDuration %  ScriptDuration %  crashed');
+        const cpu = Object.fromEntries([r.normal, r.turbo, r.paused, r.reading].map((w) => [w.name, chromiumCpu(w)]));
         for (const w of [r.normal, r.turbo, r.paused, r.reading])
-            console.log(`${w.name.padEnd(8)} ${w.ticks.toFixed(1).padStart(8)} ${w.frames.toFixed(1).padStart(9)} ${w.paints.toFixed(1).padStart(9)} `
-                + `${w.task.toFixed(2).padStart(15)} ${w.script.toFixed(2).padStart(17)}  ${w.crashed ? 'yes' : 'no'}`);
-        const share = r.reading.task - r.paused.task;
+            console.log(row(w, cpu[w.name].task, cpu[w.name].script));
+        const share = cpu.reads.task - cpu.paused.task;
         console.log(`\nThe driver's own share: its canvas reads after every frame on the paused game, `
-            + `${r.reading.task.toFixed(2)} % against ${r.paused.task.toFixed(2)} % without them: ${share.toFixed(2)} %.`);
-        console.log(`Turbo beside play at 50 ms: ${(r.turbo.task / r.normal.task).toFixed(2)} times the renderer's CPU `
-            + `(${r.turbo.task.toFixed(2)} % against ${r.normal.task.toFixed(2)} %; aim: at most 2); less the driver's share `
-            + `${((r.turbo.task - share) / Math.max(0.01, r.normal.task - share)).toFixed(2)} times.`);
+            + `${cpu.reads.task.toFixed(2)} % against ${cpu.paused.task.toFixed(2)} % without them: ${share.toFixed(2)} %.`);
+        console.log(`Turbo beside play at 50 ms: ${(cpu.turbo.task / cpu['50 ms'].task).toFixed(2)} times the renderer's CPU `
+            + `(${cpu.turbo.task.toFixed(2)} % against ${cpu['50 ms'].task.toFixed(2)} %; aim: at most 2); less the driver's share `
+            + `${((cpu.turbo.task - share) / Math.max(0.01, cpu['50 ms'].task - share)).toFixed(2)} times.`);
         console.log(`Ticks a second in turbo: ${r.turbo.ticks.toFixed(1)} (aim: 1000).`);
         console.log(`Key to canvas pixel, a turn's key to the first frame whose canvas shows it, ms: `
             + `at 50 ms ${stats(r.normalLatency)}; in turbo ${stats(r.turboLatency)}.`);
-        if (r.crash)
-            console.log(`\nThe driver lost the worm: its last turns (way, row, column, tick) ${JSON.stringify(r.crash.turns)}; `
-                + `the box: ${JSON.stringify(r.crash.box)}`);
-        if (r.faults.length)
-            console.log(`\nThe page went wrong: ${r.faults.join('; ')}`);
+        printTrouble(r);
+
+        await firefox(server.url);
     } finally {
         await browser.close();
         await server.close();

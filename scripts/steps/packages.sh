@@ -6,7 +6,7 @@ set -euo pipefail
 
 # Each package once: the lists share a few (cmake, for one).
 mapfile -t packages < <(printf '%s\n' "${VK_BUILD_PACKAGES[@]}" "${VK_TEST_PACKAGES[@]}" \
-    "${VK_WEB_PACKAGES[@]}" "$(vk_node_packages)" | awk 'NF && !seen[$0]++')
+    "${VK_WEB_PACKAGES[@]}" "${VK_WEB_TEST_PACKAGES[@]}" "$(vk_node_packages)" | awk 'NF && !seen[$0]++')
 vk_install_packages "${packages[@]}"
 cmake --version | head -n 1
 g++ --version | head -n 1

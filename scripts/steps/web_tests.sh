@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Full check: the web edition in Debian's headless chromium, driven by Playwright (installed by
-# npm from the committed lock file, into tests/web/node_modules), against build-web/site/. The
-# pixel comparison takes the desktop's main window from the plain build's form1_grab.
+# Full check: the web edition against build-web/site/ in Debian's browsers: every test in headless
+# chromium (Playwright), and the tests of what differs between engines in firefox-esr too
+# (Puppeteer over WebDriver BiDi) and in WebKitGTK's MiniBrowser (WebKitWebDriver and Selenium, on
+# Xvfb displays the tests start themselves), the drivers installed by npm from the committed lock
+# file into tests/web/node_modules. The pixel comparison takes the desktop's main window from the
+# plain build's form1_grab.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 

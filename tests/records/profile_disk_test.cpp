@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,11 +172,11 @@ TEST_F(RecordFile, ALongLinkIsFollowedWhole)
         SCOPED_TRACE(length);
         put(dir + "/real/game.ini", record_of_5);
         // ./././real/game.ini, one slash doubled where the length needs it.
-        std::string text = "real/game.ini";
-        while (text.size() + 2 <= length)
-            text.insert(0, "./");
-        if (text.size() < length)
-            text.insert(text.find('/'), "/");
+        const std::string_view target = "real/game.ini";
+        std::string text;
+        for (std::size_t i = 0; i < (length - target.size()) / 2; ++i)
+            text += "./";
+        text += (length - target.size()) % 2 != 0 ? "real//game.ini" : target;
         ASSERT_EQ(text.size(), length);
         fs::remove(path);
         fs::create_symlink(text, path);

@@ -25,34 +25,35 @@ const stands = async (page, what) => {
     assert.equal(await vk.pageTitle(page), title, `${what}: the title keeps its time`);
 };
 
-test('P pauses and resumes a game with its board; Ctrl during a game does nothing', async (t) => {
-    const { page, faults } = await site.mainWindow(t);
-    await vk.slowest(page);
-    await page.keyboard.press('p');
-    assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label6"]'), true,
+// In every engine: the keys as each engine hands them to the page.
+vk.acrossEngines('P pauses and resumes a game with its board; Ctrl during a game does nothing', async (t, engine) => {
+    const tab = await site.mainTab(t, engine);
+    await vk.slowest(tab);
+    await tab.keyboard.press('p');
+    assert.equal(await vk.isVisible(tab, '#Form1 [data-control="Label6"]'), true,
         'P while idle starts nothing');
-    await start(page);
-    await page.keyboard.press('ArrowUp');
-    const from = (await vk.counters(page)).ticks.Timer1;
-    await vk.waitForTicks(page, from, 2);
-    await page.keyboard.press('p');
-    const board = await vk.boardCells(page);
-    await stands(page, 'paused');
-    assert.deepEqual(await vk.boardCells(page), board, 'the paused board stays');
-    await page.keyboard.press('Control');
-    await stands(page, 'Ctrl while paused');
-    await page.keyboard.press('p');
-    const resumed = (await vk.counters(page)).ticks.Timer1;
-    await vk.waitForTicks(page, resumed, 2);
-    assert.equal(await vk.label(page, 'Label2'), '0');
+    await start(tab);
+    await tab.keyboard.press('ArrowUp');
+    const from = (await vk.counters(tab)).ticks.Timer1;
+    await vk.waitForTicks(tab, from, 2);
+    await tab.keyboard.press('p');
+    const board = await vk.boardCells(tab);
+    await stands(tab, 'paused');
+    assert.deepEqual(await vk.boardCells(tab), board, 'the paused board stays');
+    await tab.keyboard.press('Control');
+    await stands(tab, 'Ctrl while paused');
+    await tab.keyboard.press('p');
+    const resumed = (await vk.counters(tab)).ticks.Timer1;
+    await vk.waitForTicks(tab, resumed, 2);
+    assert.equal(await vk.label(tab, 'Label2'), '0');
     // Ctrl while it runs starts no new game: the worm goes on from where it is.
-    const moving = vk.cellsOf(await vk.boardCells(page), vk.colour.red)[0];
-    await page.keyboard.press('Control');
-    await page.keyboard.press('p');
-    const still = vk.cellsOf(await vk.boardCells(page), vk.colour.red);
+    const moving = vk.cellsOf(await vk.boardCells(tab), vk.colour.red)[0];
+    await tab.keyboard.press('Control');
+    await tab.keyboard.press('p');
+    const still = vk.cellsOf(await vk.boardCells(tab), vk.colour.red);
     assert.ok(still.length >= 1 && vk.rowOf(still[0]) <= vk.rowOf(moving),
         `the worm went on up from ${moving}: ${still}`);
-    vk.expectClean(faults);
+    await vk.expectTabClean(tab);
 });
 
 test('a key comes after the movement tick that fell due before it', async (t) => {
@@ -192,25 +193,26 @@ test('Velmo Mato: no countdown and no mines', async (t) => {
     vk.expectClean(faults);
 });
 
-test('the game\'s keys reach the game, not the browser', async (t) => {
-    const { page, faults } = await site.mainWindow(t);
+// In every engine: each keeps other keys for itself (F7, Space, the arrows).
+vk.acrossEngines('the game\'s keys reach the game, not the browser', async (t, engine) => {
+    const tab = await site.mainTab(t, engine);
     // A listener on the window after the page's own: it sees whether the page kept the key.
-    await page.evaluate(() => {
+    await tab.evaluate(() => {
         window.__vkKept = {};
         addEventListener('keydown', (e) => { window.__vkKept[e.key] = e.defaultPrevented; });
     });
     for (const key of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'p', 'Control'])
-        await page.keyboard.press(key);
-    await page.keyboard.press('Control');
-    await page.keyboard.press('p');
-    const kept = await page.evaluate(() => window.__vkKept);
+        await tab.keyboard.press(key);
+    await tab.keyboard.press('Control');
+    await tab.keyboard.press('p');
+    const kept = await tab.evaluate(() => window.__vkKept);
     for (const key of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' '])
         assert.equal(kept[key], true, `the page keeps ${JSON.stringify(key)} from the browser`);
-    assert.equal(await page.evaluate(() => scrollY), 0, 'nothing scrolled');
-    // F7 is caret browsing to Chromium: the page takes it and ends the game.
-    await page.keyboard.press('F7');
-    await page.waitForFunction(() => window.__vkVisible(document.querySelector('#vk-ended')),
+    assert.equal(await tab.evaluate(() => scrollY), 0, 'nothing scrolled');
+    // F7 is caret browsing to Chromium and Firefox: the page takes it and ends the game.
+    await tab.keyboard.press('F7');
+    await tab.waitForFunction(() => window.__vkVisible(document.querySelector('#vk-ended')),
         null, vk.long);
-    assert.equal(await page.evaluate(() => window.__vkKept.F7), true, 'the page keeps F7');
-    vk.expectClean(faults);
+    assert.equal(await tab.evaluate(() => window.__vkKept.F7), true, 'the page keeps F7');
+    await vk.expectTabClean(tab);
 });

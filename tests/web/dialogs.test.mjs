@@ -127,41 +127,43 @@ for (const [form, item, caption, design, max] of [
     });
 }
 
-test('the difficulty\'s OK sets the speed at once; the turbo\'s OK waits for Space', async (t) => {
-    const { page, faults } = await site.mainWindow(t);
-    await vk.menu(page, 'Ase_tukset', 'Vai_keustaso');
-    await vk.chooseSetting(page, 'Form3', 2);
-    await page.keyboard.press('Control');
-    const box = await vk.waitForMessageBox(page, { timeout: 60000 });
+// In every engine: a dialog's scroll bar by keys, and the game-over box.
+vk.acrossEngines('the difficulty\'s OK sets the speed at once; the turbo\'s OK waits for Space', async (t, engine) => {
+    const tab = await site.mainTab(t, engine);
+    await vk.menu(tab, 'Ase_tukset', 'Vai_keustaso');
+    await vk.chooseSetting(tab, 'Form3', 2);
+    await tab.keyboard.press('Control');
+    const box = await vk.waitForMessageBox(tab, { timeout: 60000 });
     assert.match(box.text, /\n\nVaikeustaso = 2\n\n/);
-    await page.keyboard.press('Enter');
-    await vk.waitForNoMessageBox(page);
-    vk.expectClean(faults);
+    await tab.keyboard.press('Enter');
+    await vk.waitForNoMessageBox(tab);
+    await vk.expectTabClean(tab);
 });
 
-test('Alt+A and Alt+O open the menus; the About box', async (t) => {
-    const { page, faults } = await site.mainWindow(t);
-    await page.evaluate(() => {
+// In every engine: Alt with a letter, which an engine may keep for its own menus, and the About box.
+vk.acrossEngines('Alt+A and Alt+O open the menus; the About box', async (t, engine) => {
+    const tab = await site.mainTab(t, engine);
+    await tab.evaluate(() => {
         window.__vkKept = [];
         addEventListener('keydown', (e) => { if (e.altKey && e.key !== 'Alt') window.__vkKept.push(e.defaultPrevented); });
     });
-    await page.keyboard.press('Alt+a');
-    await page.waitForFunction(() => window.__vkVisible(
+    await tab.keyboard.press('Alt+a');
+    await tab.waitForFunction(() => window.__vkVisible(
         document.querySelector('#Form1 [data-control="Vai_keustaso"]')), null, vk.long);
-    assert.deepEqual(await page.evaluate(() => window.__vkKept), [true], 'Alt+A is kept from the browser');
-    await page.click('#Form1 [data-control="Vai_keustaso"]');
-    await shown(page, 'Form3');
-    await page.click('#Form3 [data-control="Command1"]');
-    await gone(page, 'Form3');
-    await page.keyboard.press('Alt+o');
-    await page.waitForFunction(() => window.__vkVisible(
+    assert.deepEqual(await tab.evaluate(() => window.__vkKept), [true], 'Alt+A is kept from the browser');
+    await tab.click('#Form1 [data-control="Vai_keustaso"]');
+    await shown(tab, 'Form3');
+    await tab.click('#Form3 [data-control="Command1"]');
+    await gone(tab, 'Form3');
+    await tab.keyboard.press('Alt+o');
+    await tab.waitForFunction(() => window.__vkVisible(
         document.querySelector('#Form1 [data-control="Oh_jelmasta"]')), null, vk.long);
-    await page.click('#Form1 [data-control="Oh_jelmasta"]');
-    const box = await vk.waitForMessageBox(page);
+    await tab.click('#Form1 [data-control="Oh_jelmasta"]');
+    const box = await vk.waitForMessageBox(tab);
     assert.equal(box.title, 'Vinkerpo');
     assert.deepEqual(box.buttons, ['OK']);
     assert.match(box.text, /^Kommentteja osoitteeseen:\n\ne-mail .+\n.+$/);
-    await page.keyboard.press('Enter');
-    await vk.waitForNoMessageBox(page);
-    vk.expectClean(faults);
+    await tab.keyboard.press('Enter');
+    await vk.waitForNoMessageBox(tab);
+    await vk.expectTabClean(tab);
 });

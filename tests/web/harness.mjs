@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the web edition's browser tests and its benchmark share: the site served from a folder on
-// 127.0.0.1, Debian's chromium driven by Playwright, a page that fails its test on any script
-// error or request to another host, and readers of the page's windows, labels and board.
-import { chromium } from 'playwright-core';
+// 127.0.0.1, the engines that load it (engines.mjs: Chromium, Firefox, WebKit), a page that fails
+// its test on any script error or console error, or a request to another host, and readers of
+// the page's windows, labels and board, which take a Playwright page or a tab of any engine.
+import * as engines from './engines.mjs';
 
 import fs from 'node:fs';
 import http from 'node:http';
+import { describe, test } from 'node:test';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
+
+export const allEngines = engines.allEngines;
+
+// A test written once and run in each of `engines`, as "NAME (ENGINE)": the engines at the same
+// time, each in its own browser, one test of an engine at a time.
+export function acrossEngines(name, fn, engines_ = allEngines) {
+    describe(name, { concurrency: true }, () => {
+        for (const engine of engines_)
+            test(`${name} (${engine})`, (t) => fn(t, engine));
+    });
+}
 
 // The site the tests load: VINKERPO_WEB_SITE, or build-web/site/ of this checkout.
 export function siteDir() {
@@ -26,42 +39,9 @@ export function resultsDir() {
     return dir;
 }
 
-// Debian's chromium: VINKERPO_CHROMIUM, or the first chromium on PATH. Playwright downloads no
-// browser of its own.
-export function chromiumPath() {
-    if (process.env.VINKERPO_CHROMIUM)
-        return process.env.VINKERPO_CHROMIUM;
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            const file = path.join(dir || '.', name);
-            try {
-                fs.accessSync(file, fs.constants.X_OK);
-                return file;
-            } catch {
-                // not here
-            }
-        }
-    }
-    throw new Error('no chromium on PATH (install Debian\'s chromium, or set VINKERPO_CHROMIUM)');
-}
-
-// Headless Chromium as a fresh profile (Playwright makes a new user-data-dir each launch). The
-// sandbox is left out only for root, where Chromium refuses to start with it.
-export function launchBrowser() {
-    const root = process.getuid?.() === 0;
-    return chromium.launch({
-        executablePath: chromiumPath(),
-        headless: true,
-        chromiumSandbox: !root,
-        args: [
-            '--disable-gpu',
-            '--no-first-run',
-            '--disable-background-networking',
-            '--disable-component-update',
-            '--disable-sync',
-        ],
-    });
-}
+export const chromiumPath = engines.chromiumPath;
+export const launchBrowser = engines.launchChromium;
+export const chromiumTab = engines.chromiumTab;
 
 const mimeTypes = {
     '.html': 'text/html; charset=utf-8',
@@ -84,17 +64,30 @@ const mimeTypes = {
 
 const compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.svg', '.txt', '.webmanifest']);
 
+// The page the WebKit tabs wait on between two games, and the query that puts scripts in front of
+// the page's own: WebDriver runs nothing in a page before its scripts.
+const blankPath = '/.vk-blank';
+const initQuery = 'vk-init';
+
 // A plain static server of DIR on 127.0.0.1 at a free port, as any web server would serve the
 // site: files by path, index.html for a folder, 404 for anything else. It keeps the paths asked.
 // `under` serves the site at that path instead of the root ('/peli/'); `gzip` compresses what a
 // host compresses (not the PNGs and fonts, which are compressed already) for a browser that
 // takes it, at level 9. The files are read at each request: a test may replace them meanwhile.
+// For the tests it serves an empty page at /.vk-blank, and index.html asked with ?vk-init=ID with
+// the scripts init(scripts) gave ID in front of the page's own.
 export async function serveSite(dir = siteDir(), { under = '/', gzip = false } = {}) {
     if (!fs.existsSync(path.join(dir, 'index.html')))
         throw new Error(`no site to test: ${dir}/index.html is missing (build it with scripts/web.sh --build-only)`);
     const asked = [];
+    const inits = new Map();
     const server = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://127.0.0.1');
+        if (url.pathname === blankPath) {
+            response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' })
+                .end('<!DOCTYPE html><title>blank</title>');
+            return;
+        }
         asked.push(url.pathname);
         if (!url.pathname.startsWith(under)) {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
@@ -109,6 +102,11 @@ export async function serveSite(dir = siteDir(), { under = '/', gzip = false } =
             if (fs.statSync(file).isDirectory())
                 file = path.join(file, 'index.html');
             let body = fs.readFileSync(file);
+            const init = inits.get(url.searchParams.get(initQuery));
+            if (init && path.basename(file) === 'index.html') {
+                const scripts = init.map((script) => `<script>${script}</script>`).join('');
+                body = Buffer.from(body.toString('utf8').replace('<head>', `<head>${scripts}`));
+            }
             const headers = {
                 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream',
                 'Cache-Control': 'no-store',
@@ -128,9 +126,17 @@ export async function serveSite(dir = siteDir(), { under = '/', gzip = false } =
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     const { port } = server.address();
+    const url = `http://127.0.0.1:${port}${under}`;
     return {
-        url: `http://127.0.0.1:${port}${under}`,
+        url,
         asked,
+        blank: `http://127.0.0.1:${port}${blankPath}`,
+        // The site's address that serves index.html with `scripts` in front.
+        init: (scripts) => {
+            const id = String(inits.size + 1);
+            inits.set(id, scripts);
+            return `${url}?${initQuery}=${id}`;
+        },
         close: () => new Promise((resolve) => {
             server.closeAllConnections?.();
             server.close(resolve);
@@ -299,9 +305,9 @@ export async function menu(page, top, ...items) {
 export async function chooseSetting(page, form, value) {
     const bar = `#${form} [data-control="HScroll1"]`;
     await page.waitForFunction((s) => window.__vkVisible(document.querySelector(s)), bar, long);
-    await page.focus(bar);
+    await page.evaluate((s) => document.querySelector(s).focus(), bar);
     for (let i = 0; i < 25; i++) {
-        const attribute = await page.getAttribute(bar, 'aria-valuenow');
+        const attribute = await page.evaluate((s) => document.querySelector(s).getAttribute('aria-valuenow'), bar);
         if (attribute === null)
             throw new Error(`${bar} has no aria-valuenow`);
         const now = Number(attribute);
@@ -433,25 +439,74 @@ export function expectClean(faults) {
         throw new Error(`the page went wrong:\n  ${faults.join('\n  ')}`);
 }
 
-// The site and a browser for one test file: call at the top of the file; `site.base` and
-// `site.browser` are set before its first test. Each test makes its own context (fresh storage).
+// The site and its browsers for one test file: call at the top of the file; `site.base` and
+// `site.browser` (Chromium's) are set before its first test. Each test makes its own context
+// (fresh storage). Firefox and WebKit start at their first tab, each WebKit hinting on an X
+// display of its own.
 export function useSite(before, after) {
     const site = {};
+    const launched = new Map();
     before(async () => {
         site.server = await serveSite();
         site.base = site.server.url;
         site.browser = await launchBrowser();
     });
     after(async () => {
+        for (const browser of launched.values())
+            await (await browser.catch(() => null))?.close();
         await site.browser?.close();
         await site.server?.close();
     });
     site.context = (options = {}) => site.browser.newContext({
-        viewport: { width: 900, height: 800 },
+        viewport: engines.viewport,
         deviceScaleFactor: 1,
         acceptDownloads: true,
         ...options,
     });
+    const browserOf = (key, launch) => {
+        if (!launched.has(key))
+            launched.set(key, launch());
+        return launched.get(key);
+    };
+    // A tab of `engine` with the game loaded in fresh storage, closed when test `t` ends.
+    // `setup(setupArg)` runs in the page before its scripts (to seed or refuse storage);
+    // `hinting` is the X desktop's font hinting WebKit runs under (null: none set).
+    site.tab = async (t, engine, { setup, setupArg, hinting = null } = {}) => {
+        const inits = [`window.__vkVisible = ${visibleSource};`];
+        let tab;
+        if (engine === 'chromium') {
+            const context = await site.context();
+            const page = await context.newPage();
+            const faults = watchPage(page, site.base);
+            if (setup)
+                await page.addInitScript(setup, setupArg);
+            await page.addInitScript(inits[0]);
+            await page.goto(site.base, { waitUntil: 'load' });
+            tab = engines.chromiumTab(page, faults);
+        } else if (engine === 'firefox') {
+            tab = await engines.firefoxTab(await browserOf('firefox', engines.launchFirefox),
+                site.base, site.base, { setup, setupArg, inits });
+        } else if (engine === 'webkit') {
+            const webkit = await browserOf(`webkit ${hinting}`, () => engines.launchWebKit({ hinting }));
+            const scripts = [engines.faultWatcherSource, ...inits];
+            if (setup)
+                scripts.push(`(${setup})(${JSON.stringify(setupArg)});`);
+            tab = await engines.webkitTab(webkit, site.server.blank, site.server.init(scripts));
+        } else {
+            throw new Error(`no engine called ${engine}`);
+        }
+        t.after(() => tab.close());
+        // ready is a promise: an engine awaits one that a wait returns.
+        await tab.waitForFunction(() => !!(window.vinkerpo && window.vinkerpo.ready), null, long);
+        await tab.evaluate(() => window.vinkerpo.ready);
+        return tab;
+    };
+    // The same at the main window.
+    site.mainTab = async (t, engine, options) => {
+        const tab = await site.tab(t, engine, options);
+        await waitForMainWindow(tab);
+        return tab;
+    };
     // A fresh context for test `t` (with the context's `options`: a locale, say), closed when it
     // ends, and the game in it at its main window.
     site.mainWindow = async (t, options = {}) => {
@@ -462,6 +517,11 @@ export function useSite(before, after) {
         return { page, faults };
     };
     return site;
+}
+
+// Fails with every fault the tab's page showed.
+export async function expectTabClean(tab) {
+    expectClean(await tab.faults());
 }
 
 // The title as the page set it: document.title reads back with its runs of blanks collapsed,
@@ -508,4 +568,67 @@ export function recordCaptions(page, name, selector) {
 
 export function seenCaptions(page, name) {
     return page.evaluate((n) => window.__vkSeen[n], name);
+}
+
+// How every text shown in the windows and message boxes is laid out: for each element whose
+// own text is shown (a label, a caption, a button, a frame's caption, a menu item, a box's text),
+// keyed by its window, its control or class and its place among its like, the text of each line
+// it breaks into (read from each character's rectangle: a new line starts where a character
+// stands lower than the one before) and the characters that lie outside what the element or a
+// box above it shows (cut off).
+export function textLayout(page) {
+    return page.evaluate(() => {
+        const layout = {};
+        const clips = (el) => {
+            const boxes = [];
+            for (let e = el; e && e !== document.body; e = e.parentElement) {
+                const style = getComputedStyle(e);
+                if (style.overflowX !== 'visible' || style.overflowY !== 'visible')
+                    boxes.push(e.getBoundingClientRect());
+            }
+            return boxes;
+        };
+        const shown = [...document.querySelectorAll('.vk-window, .vk-msgbox')]
+            .filter((w) => window.__vkVisible(w));
+        for (const win of shown) {
+            const owner = win.id || 'msgbox';
+            const seen = {};
+            for (const el of win.querySelectorAll('*')) {
+                const texts = [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE
+                    && n.textContent.trim() !== '');
+                if (!texts.length || !window.__vkVisible(el))
+                    continue;
+                const kind = el.dataset.control || el.className || el.tagName;
+                seen[kind] = (seen[kind] || 0) + 1;
+                const boxes = clips(el);
+                const lines = [];
+                let last = null;
+                let cut = '';
+                for (const node of texts)
+                    for (let i = 0; i < node.length; i++) {
+                        const range = document.createRange();
+                        range.setStart(node, i);
+                        range.setEnd(node, i + 1);
+                        const r = [...range.getClientRects()].find((x) => x.width > 0) || range.getBoundingClientRect();
+                        const ch = node.textContent[i];
+                        if (ch === '\n' || (r.width === 0 && r.height === 0)) {
+                            if (ch === '\n')
+                                last = null;
+                            continue;
+                        }
+                        if (last === null || r.top > last.top + last.height / 2)
+                            lines.push('');
+                        lines[lines.length - 1] += ch;
+                        last = r;
+                        const mid = r.left + r.width / 2;
+                        if (ch.trim() && boxes.some((b) => mid < b.left || mid > b.right))
+                            cut += ch;
+                    }
+                layout[`${owner} ${kind}${seen[kind] > 1 ? ` ${seen[kind]}` : ''}`] = {
+                    lines: lines.map((l) => l.replace(/ +$/, '')), cut,
+                };
+            }
+        }
+        return layout;
+    });
 }

@@ -2,7 +2,7 @@
 // The page's main window beside the desktop's, pixel by pixel, in the same states: right after
 // the splash with a record of 12, and paused in a game of "Velmo Mato" whose worm has run ten
 // ticks from the start, to cell 710. The desktop's picture comes from form1_grab (tests/ui) under
-// Qt's offscreen platform; the page's is Chromium's screenshot of #Form1 .vk-client. Outside the
+// Qt's offscreen platform; the page's is the engine's screenshot of #Form1 .vk-client. Outside the
 // labels every pixel is the same colour exactly (the board, its food cell left out since it is
 // drawn at random, Line1, the legend); a label has the same background, and its text lies in
 // the same place within a few pixels, with about as much ink.
@@ -118,19 +118,22 @@ function compare(desktop, web, shown) {
     }
 }
 
-const shoot = (page, file) => page.locator('#Form1 .vk-client').screenshot(
-    { path: path.join(vk.resultsDir(), file), animations: 'disabled' }).then(readPng);
+const shoot = async (tab, file) => {
+    const png = await tab.screenshot('#Form1 .vk-client');
+    fs.writeFileSync(path.join(vk.resultsDir(), file), png);
+    return readPng(png);
+};
 
-test('the main window after the splash looks as on the desktop', async (t) => {
-    const desktop = desktopGrab(path.join(vk.resultsDir(), 'form1-desktop.png'), ['12']);
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await vk.openGame(context, site.base,
+// In every engine: each draws the canvas and lays out the labels' text itself. The desktop's
+// picture is taken once.
+let afterSplash;
+vk.acrossEngines('the main window after the splash looks as on the desktop', async (t, engine) => {
+    afterSplash ??= desktopGrab(path.join(vk.resultsDir(), 'form1-desktop.png'), ['12']);
+    const tab = await site.mainTab(t, engine,
         { setup: (v) => localStorage.setItem('vinkerpo.ini', v), setupArg: vk.iniText(12) });
-    await vk.waitForMainWindow(page);
-    await page.waitForTimeout(300);
-    compare(desktop, await shoot(page, 'form1-web.png'), await shownLabels(page));
-    vk.expectClean(faults);
+    await tab.waitForTimeout(300);
+    compare(afterSplash, await shoot(tab, `form1-web-${engine}.png`), await shownLabels(tab));
+    await vk.expectTabClean(tab);
 });
 
 // The worm of a fresh game after ten ticks left from cell 700: cells 706 to 710, the cells on
@@ -160,7 +163,7 @@ test('a paused game looks as on the desktop: the worm, the board under the instr
         }, null, { ...vk.long, polling: 'raf' });
         await page.keyboard.press('p');
         await page.waitForTimeout(300);
-        web = await shoot(page, 'form1-game-web.png');
+        web = await shoot(vk.chromiumTab(page, faults), 'form1-game-web.png');
         shown = await shownLabels(page);
         vk.expectClean(faults);
         await context.close();

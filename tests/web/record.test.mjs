@@ -28,17 +28,28 @@ const ended = (page) => page.waitForFunction(
 // The desktop file's bytes: Latin-1, "ä" the one byte 0xE4.
 const fileBytes = (n) => Buffer.from(vk.iniText(n), 'latin1');
 
-test('a seeded record is shown and F7 keeps it, byte for byte', async (t) => {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await game(context, vk.iniText(12));
-    assert.equal(await vk.label(page, 'Label8'), '12');
-    await page.keyboard.press('F7');
-    await ended(page);
-    assert.equal(await vk.storedRecord(page), vk.iniText(12));
-    assert.notEqual((await vk.text(page, '#vk-ended')).trim(), '', 'the page says the game ended');
-    assert.equal(await vk.isVisible(page, '#Form1'), false, 'the game\'s window is gone');
-    vk.expectClean(faults);
+// In every engine: the storage each keeps, seeded, read and written.
+vk.acrossEngines('a seeded record is shown and F7 keeps it, byte for byte', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
+    assert.equal(await vk.label(tab, 'Label8'), '12');
+    await tab.keyboard.press('F7');
+    await ended(tab);
+    assert.equal(await vk.storedRecord(tab), vk.iniText(12));
+    assert.notEqual((await vk.text(tab, '#vk-ended')).trim(), '', 'the page says the game ended');
+    assert.equal(await vk.isVisible(tab, '#Form1'), false, 'the game\'s window is gone');
+    await vk.expectTabClean(tab);
+});
+
+vk.acrossEngines('every write reads the stored record first and keeps the higher', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(3) });
+    // Written from this document, the value sends it no storage event: only the read before
+    // the write can find it.
+    await tab.evaluate((v) => localStorage.setItem('vinkerpo.ini', v), vk.iniText(9));
+    assert.equal(await vk.label(tab, 'Label8'), '3');
+    await tab.keyboard.press('F7');
+    await ended(tab);
+    assert.equal(await vk.storedRecord(tab), vk.iniText(9));
+    await vk.expectTabClean(tab);
 });
 
 test('a game raises the record, and "Lopetus" writes it', async (t) => {
@@ -113,63 +124,67 @@ test('a second tab never lowers the record, and hears of a higher one', async (t
     vk.expectClean(b.faults);
 });
 
-test('every write reads the stored record first and keeps the higher', async (t) => {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await game(context, vk.iniText(3));
-    // Written from this document, the value sends it no storage event: only the read before the
-    // write can find it.
-    await page.evaluate((v) => localStorage.setItem('vinkerpo.ini', v), vk.iniText(9));
-    assert.equal(await vk.label(page, 'Label8'), '3');
-    await page.keyboard.press('F7');
-    await ended(page);
-    assert.equal(await vk.storedRecord(page), vk.iniText(9));
-    vk.expectClean(faults);
-});
+// The file the save button hands the browser, as { name, bytes }: Chromium's download, or in
+// another engine, whose download a test cannot take, the link's name and blob as the page made
+// them for the browser.
+async function savedFile(tab) {
+    if (tab.engine === 'chromium') {
+        const [download] = await Promise.all([
+            tab.page.waitForEvent('download', vk.long),
+            tab.click('#vk-record-save'),
+        ]);
+        return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+    }
+    await tab.evaluate(() => {
+        window.__vkSaved = null;
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+            HTMLAnchorElement.prototype.click = click;
+            const name = this.download;
+            fetch(this.href).then((r) => r.arrayBuffer()).then((data) => {
+                window.__vkSaved = { name, bytes: [...new Uint8Array(data)] };
+            });
+        };
+    });
+    await tab.click('#vk-record-save');
+    await tab.waitForFunction(() => !!window.__vkSaved, null, vk.long);
+    const saved = await tab.evaluate(() => window.__vkSaved);
+    return { name: saved.name, bytes: Buffer.from(saved.bytes) };
+}
 
-test('the record goes to a vinkerpo.ini file and comes back from one', async (t) => {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await game(context, vk.iniText(12));
-    const [download] = await Promise.all([
-        page.waitForEvent('download', vk.long),
-        page.click('#vk-record-save'),
-    ]);
-    assert.equal(download.suggestedFilename(), 'vinkerpo.ini');
-    const saved = fs.readFileSync(await download.path());
-    assert.deepEqual(saved, fileBytes(12), `the desktop's bytes: ${JSON.stringify(saved.toString('latin1'))}`);
+// In every engine: the file as each makes a blob's bytes and reads a chosen file's.
+vk.acrossEngines('the record goes to a vinkerpo.ini file and comes back from one', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
+    const saved = await savedFile(tab);
+    assert.equal(saved.name, 'vinkerpo.ini');
+    assert.deepEqual(saved.bytes, fileBytes(12),
+        `the desktop's bytes: ${JSON.stringify(saved.bytes.toString('latin1'))}`);
+    await vk.expectTabClean(tab);
 
     // Loaded into a browser that has no record.
-    const fresh = await site.context();
-    t.after(() => fresh.close());
-    const other = await game(fresh);
-    assert.equal(await vk.label(other.page, 'Label8'), '0');
+    const other = await site.mainTab(t, engine);
+    assert.equal(await vk.label(other, 'Label8'), '0');
     // Each load says on the page what it took from the file, by the file's name.
     const says = async (line) => {
-        await other.page.waitForFunction((l) => document.querySelector('#vk-status').textContent === l,
+        await other.waitForFunction((l) => document.querySelector('#vk-status').textContent === l,
             line, { timeout: 10000 }).catch(() => {});
-        assert.equal(await vk.text(other.page, '#vk-status'), line);
+        assert.equal(await vk.text(other, '#vk-status'), line);
     };
-    await other.page.setInputFiles('#vk-record-load',
-        { name: 'vinkerpo.ini', mimeType: 'application/octet-stream', buffer: saved });
-    await other.page.waitForFunction(() => document.querySelector('#Form1 [data-control="Label8"]')
+    await other.setInputFile('#vk-record-load', { name: 'vinkerpo.ini', buffer: saved.bytes });
+    await other.waitForFunction(() => document.querySelector('#Form1 [data-control="Label8"]')
         .textContent === '12', null, vk.long);
     await says('Ennätys luettu tiedostosta vinkerpo.ini.');
     // A lower one does not lower it; "Ennätys" in UTF-8 is another key, as on the desktop.
-    await other.page.setInputFiles('#vk-record-load',
-        { name: 'alempi.ini', mimeType: 'application/octet-stream', buffer: fileBytes(4) });
+    await other.setInputFile('#vk-record-load', { name: 'alempi.ini', buffer: fileBytes(4) });
     await says('Ennätys luettu tiedostosta alempi.ini.');
-    await other.page.setInputFiles('#vk-record-load', {
-        name: 'utf8.ini', mimeType: 'text/plain',
-        buffer: Buffer.from('[Vinkerpo]\r\nEnnätys=50\r\n', 'utf8'),
-    });
+    await other.setInputFile('#vk-record-load',
+        { name: 'utf8.ini', buffer: Buffer.from('[Vinkerpo]\r\nEnnätys=50\r\n', 'utf8') });
     await says('Tiedostossa utf8.ini ei ole ennätystä.');
-    assert.equal(await vk.label(other.page, 'Label8'), '12');
-    await other.page.keyboard.press('F7');
-    await ended(other.page);
-    assert.equal(await vk.storedRecord(other.page), vk.iniText(12));
-    vk.expectClean(faults);
-    vk.expectClean(other.faults);
+    assert.equal(await vk.label(other, 'Label8'), '12');
+    await other.keyboard.press('F7');
+    await ended(other);
+    assert.equal(await vk.storedRecord(other), vk.iniText(12));
+    await vk.expectTabClean(other);
 });
 
 // The line the page shows for a write that failed, after the reason the storage gave.
@@ -177,6 +192,7 @@ const notSaved = (reason) => `Ennätystä ei voitu tallentaa selaimen tallennust
 // What another script of the site might keep under the record's name: not a file's bytes.
 const foreignValue = '{"ennätys": "\u2605"}';
 
+// In every engine: each refuses storage in its own way.
 for (const [what, refuse, reason, kept] of [
     ['a full storage (every write refused)', () => {
         Storage.prototype.setItem = () => {
@@ -191,34 +207,29 @@ for (const [what, refuse, reason, kept] of [
     ['another script\'s value under the record\'s name (kept as it is)', seed,
         'tallennettu arvo ei ole tiedoston tavuja', foreignValue],
 ]) {
-    test(`${what}: one line on the page, and the game goes on`, async (t) => {
-        const context = await site.context();
-        t.after(() => context.close());
-        const { page, faults } = await vk.openGame(context, site.base,
-            { setup: refuse, setupArg: foreignValue });
-        await vk.waitForMainWindow(page);
-        assert.equal(await vk.label(page, 'Label8'), '0');
-        await page.keyboard.press('Control');
-        const from = (await vk.counters(page)).ticks.Timer1;
-        await vk.waitForTicks(page, from, 3);
-        await page.keyboard.press('p');
-        await page.keyboard.press('F7');
-        await ended(page);
-        const status = (await vk.text(page, '#vk-status')).trim();
+    vk.acrossEngines(`${what}: one line on the page, and the game goes on`, async (t, engine) => {
+        const tab = await site.mainTab(t, engine, { setup: refuse, setupArg: foreignValue });
+        assert.equal(await vk.label(tab, 'Label8'), '0');
+        await tab.keyboard.press('Control');
+        const from = (await vk.counters(tab)).ticks.Timer1;
+        await vk.waitForTicks(tab, from, 3);
+        await tab.keyboard.press('p');
+        await tab.keyboard.press('F7');
+        await ended(tab);
+        const status = (await vk.text(tab, '#vk-status')).trim();
         assert.equal(status, notSaved(reason));
-        assert.equal(await vk.isVisible(page, '#vk-status'), true);
+        assert.equal(await vk.isVisible(tab, '#vk-status'), true);
         if (kept !== undefined)
-            assert.equal(await vk.storedRecord(page), kept, 'the stored value is as it was');
-        vk.expectClean(faults);
+            assert.equal(await vk.storedRecord(tab), kept, 'the stored value is as it was');
+        await vk.expectTabClean(tab);
     });
 }
 
-test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes it from storage', async (t) => {
-    const context = await site.context();
-    t.after(() => context.close());
-    const { page, faults } = await game(context, vk.iniText(12));
-    await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
-    const box = await vk.waitForMessageBox(page);
+// In every engine: a question box, answered by keys and by a click.
+vk.acrossEngines('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes it from storage', async (t, engine) => {
+    const tab = await site.mainTab(t, engine, { setup: seed, setupArg: vk.iniText(12) });
+    await vk.menu(tab, 'Ase_tukset', 'Ennätyksen_nollaus');
+    const box = await vk.waitForMessageBox(tab);
     assert.deepEqual(box, {
         title: 'Enätyksen nollaus',
         text: 'Oletko varma että haluat nollata ennätyksen ?',
@@ -226,22 +237,22 @@ test('"Ennätyksen nollaus" asks first; Yes lowers the record to 0 and removes i
     });
     // No is the default button, and Escape's answer.
     for (const key of ['Enter', 'Escape']) {
-        await page.keyboard.press(key);
-        await vk.waitForNoMessageBox(page);
-        assert.equal(await vk.label(page, 'Label8'), '12', `${key} keeps the record`);
-        assert.equal(await vk.storedRecord(page), vk.iniText(12));
-        await vk.menu(page, 'Ase_tukset', 'Ennätyksen_nollaus');
-        assert.deepEqual(await vk.waitForMessageBox(page), box, 'the same question each time');
+        await tab.keyboard.press(key);
+        await vk.waitForNoMessageBox(tab);
+        assert.equal(await vk.label(tab, 'Label8'), '12', `${key} keeps the record`);
+        assert.equal(await vk.storedRecord(tab), vk.iniText(12));
+        await vk.menu(tab, 'Ase_tukset', 'Ennätyksen_nollaus');
+        assert.deepEqual(await vk.waitForMessageBox(tab), box, 'the same question each time');
     }
-    await page.click('.vk-msgbox button:has-text("Kyllä")');
-    await vk.waitForNoMessageBox(page);
-    assert.equal(await vk.label(page, 'Label8'), '0');
-    const stored = await vk.storedRecord(page);
+    await tab.click('.vk-msgbox .vk-msgbox-buttons button:first-child');
+    await vk.waitForNoMessageBox(tab);
+    assert.equal(await vk.label(tab, 'Label8'), '0');
+    const stored = await vk.storedRecord(tab);
     assert.equal(vk.recordIn(stored), null, `the entry is gone: ${JSON.stringify(stored)}`);
-    await page.keyboard.press('F7');
-    await ended(page);
-    assert.equal(await vk.storedRecord(page), vk.iniText(0));
-    vk.expectClean(faults);
+    await tab.keyboard.press('F7');
+    await ended(tab);
+    assert.equal(await vk.storedRecord(tab), vk.iniText(0));
+    await vk.expectTabClean(tab);
 });
 
 test('a value that is no file\'s is told at load, kept by every write, and replaced by the reset', async (t) => {

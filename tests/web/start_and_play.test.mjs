@@ -10,12 +10,12 @@ import * as vk from './harness.mjs';
 
 const site = vk.useSite(before, after);
 
-test('the splash gives way to the main window on its tick 106', async () => {
-    const context = await site.context();
-    const { page, faults } = await vk.openGame(context, site.base);
+// In every engine: the start is where an engine's timers, fonts and canvas first show.
+vk.acrossEngines('the splash gives way to the main window on its tick 106', async (t, engine) => {
+    const tab = await site.tab(t, engine);
     // The splash is there first, the main window not yet (unless the whole show is over already
     // on a very slow start, which the tick count below still tells).
-    const early = await page.evaluate(() => ({
+    const early = await tab.evaluate(() => ({
         splash: window.__vkVisible(document.querySelector('#frmSplash')),
         main: window.__vkVisible(document.querySelector('#Form1')),
         ticks: window.vinkerpo.counters().ticks.splash,
@@ -24,27 +24,27 @@ test('the splash gives way to the main window on its tick 106', async () => {
         assert.equal(early.splash, true, 'the splash is shown at the start');
         assert.equal(early.main, false, 'the main window waits for the splash');
     }
-    await vk.waitForMainWindow(page);
-    const ticks = (await vk.counters(page)).ticks.splash;
+    await vk.waitForMainWindow(tab);
+    const ticks = (await vk.counters(tab)).ticks.splash;
     assert.equal(ticks, 106, 'the main window came on the splash\'s tick 106');
-    await page.waitForTimeout(200);
-    assert.equal((await vk.counters(page)).ticks.splash, 106, 'the splash ticks no more');
-    assert.equal(await vk.isVisible(page, '#frmSplash'), false);
-    assert.equal(await vk.pageTitle(page), vk.designTitle);
-    assert.equal(await vk.text(page, '#Form1 .vk-titlebar .vk-caption'), vk.designTitle,
+    await tab.waitForTimeout(200);
+    assert.equal((await vk.counters(tab)).ticks.splash, 106, 'the splash ticks no more');
+    assert.equal(await vk.isVisible(tab, '#frmSplash'), false);
+    assert.equal(await vk.pageTitle(tab), vk.designTitle);
+    assert.equal(await vk.text(tab, '#Form1 .vk-titlebar .vk-caption'), vk.designTitle,
         'the title stands on the window as in the page\'s title');
-    assert.equal(await vk.isVisible(page, '#Form1 [data-control="Label6"]'), true);
-    assert.equal(await vk.label(page, 'Label2'), '0');
-    assert.equal(await vk.label(page, 'Label8'), '0');
-    const cells = await vk.boardCells(page);
+    assert.equal(await vk.isVisible(tab, '#Form1 [data-control="Label6"]'), true);
+    assert.equal(await vk.label(tab, 'Label2'), '0');
+    assert.equal(await vk.label(tab, 'Label8'), '0');
+    const cells = await vk.boardCells(tab);
     assert.equal(vk.cellsOf(cells, vk.colour.blue).length, 1, 'one food on a black board');
     assert.equal(vk.cellsOf(cells, vk.colour.black).length, 1359);
     // The icon is the page's, and every file came from the site itself.
-    const icon = await page.evaluate(() => document.querySelector('link[rel~="icon"]')?.href);
+    const icon = await tab.evaluate(() => document.querySelector('link[rel~="icon"]')?.href);
     assert.ok(icon, 'the page names its icon');
-    assert.equal(await vk.text(page, '#vk-status'), '', 'no notice on a plain start');
+    assert.equal(await vk.text(tab, '#vk-status'), '', 'no notice on a plain start');
     // The fonts come with the site: every label's first font is one the page loaded itself.
-    const fonts = await page.evaluate(async () => {
+    const fonts = await tab.evaluate(async () => {
         await document.fonts.ready;
         const loaded = [...document.fonts].filter((f) => f.status === 'loaded')
             .map((f) => f.family.replace(/^["']|["']$/g, ''));
@@ -55,8 +55,7 @@ test('the splash gives way to the main window on its tick 106', async () => {
     assert.ok(fonts.loaded.length > 0, 'the page loads fonts of its own');
     for (const family of fonts.used)
         assert.ok(fonts.loaded.includes(family), `${family} is one of the site's fonts (${fonts.loaded})`);
-    vk.expectClean(faults);
-    await context.close();
+    await vk.expectTabClean(tab);
 });
 
 test('a game plays: the keys steer, a food is eaten, the worm grows, a crash ends it', async () => {

@@ -46,6 +46,7 @@ const Start = (() => {
         });
         window.addEventListener("resize", Board.resized);
         RecordFiles.start();
+        TextFit.start();
         Timers.start();
         Offline.start();
         ready_resolve();

@@ -39,9 +39,10 @@ const Windows = (() => {
     function apply_font(e, font, lines) {
         const size = Math.round(font.points * 96 / 72);
         e.style.fontSize = size + "px";
-        e.style.fontWeight = font.bold ? "700" : "400";
-        e.style.letterSpacing = font.letter_spacing + "px";
-        e.style.wordSpacing = font.word_spacing + "px";
+        const weight = font.bold ? "700" : "400";
+        e.style.fontWeight = weight;
+        e.style.letterSpacing = TextFit.spacing(size, weight, font.letter_spacing);
+        e.style.wordSpacing = TextFit.word_spacing(size, weight, font.word_spacing);
         if (!lines)
             return;
         const height = Math.round(size * (ascent + descent));
