@@ -161,11 +161,9 @@ export function launchFirefox() {
     });
 }
 
-// A fresh browser context (its own storage) with one page, `setup` run before the page's
-// scripts, at `url` once it has loaded.
-export async function firefoxTab(browser, url, base, { setup, setupArg, inits = [] } = {}) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+// What a page of Playwright's or Puppeteer's (their events are alike) did wrong, into a list:
+// script errors, console errors, error answers, requests to another host than `base`.
+export function watchFaults(page, base) {
     const faults = [];
     page.on('pageerror', (error) => faults.push(`script error: ${error.message}`));
     page.on('console', (message) => {
@@ -173,14 +171,23 @@ export async function firefoxTab(browser, url, base, { setup, setupArg, inits = 
             faults.push(`console error: ${message.text()}`);
     });
     page.on('request', (request) => {
-        const u = request.url();
-        if (!u.startsWith(base) && !u.startsWith('data:') && !u.startsWith('blob:'))
-            faults.push(`request to another host: ${u}`);
+        const url = request.url();
+        if (!url.startsWith(base) && !url.startsWith('data:') && !url.startsWith('blob:'))
+            faults.push(`request to another host: ${url}`);
     });
     page.on('response', (response) => {
         if (response.status() >= 400)
             faults.push(`HTTP ${response.status()} for ${response.url()}`);
     });
+    return faults;
+}
+
+// A fresh browser context (its own storage) with one page, `setup` run before the page's
+// scripts, at `url` once it has loaded.
+export async function firefoxTab(browser, url, base, { setup, setupArg, inits = [] } = {}) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const faults = watchFaults(page, base);
     await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
     if (setup)
         await page.evaluateOnNewDocument(setup, setupArg);

@@ -147,26 +147,12 @@ export async function serveSite(dir = siteDir(), { under = '/', gzip = false } =
 // Everything a page did wrong: script errors, console errors, failed loads, requests to another
 // host. A test checks it is empty at its end (expectClean).
 export function watchPage(page, base) {
-    const faults = [];
-    page.on('pageerror', (error) => faults.push(`script error: ${error.message}`));
-    page.on('console', (message) => {
-        if (message.type() === 'error')
-            faults.push(`console error: ${message.text()}`);
-    });
+    const faults = engines.watchFaults(page, base);
     page.on('requestfailed', (request) => {
         // A download the test asked for ends its request as "aborted" by design.
         const reason = request.failure()?.errorText || '';
         if (!reason.includes('ERR_ABORTED'))
             faults.push(`request failed: ${request.url()} (${reason})`);
-    });
-    page.on('request', (request) => {
-        const url = request.url();
-        if (!url.startsWith(base) && !url.startsWith('data:') && !url.startsWith('blob:'))
-            faults.push(`request to another host: ${url}`);
-    });
-    page.on('response', (response) => {
-        if (response.status() >= 400)
-            faults.push(`HTTP ${response.status()} for ${response.url()}`);
     });
     return faults;
 }
