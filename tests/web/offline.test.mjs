@@ -176,9 +176,13 @@ test('a new build deployed over the old one is played by the second visit at the
         if (seen === 'second')
             break;
         // The old build played: the browser meanwhile finds the new worker, which takes over
-        // once it holds the new build.
+        // once it holds the new build (no worker left installing or waiting).
         const t0 = Date.now();
-        while (!(await cacheNames(page)).some((name) => name !== first)) {
+        const settled = () => page.evaluate(async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            return Boolean(r && r.active && !r.installing && !r.waiting);
+        });
+        while (!(await cacheNames(page)).some((name) => name !== first) || !(await settled())) {
             assert.ok(Date.now() - t0 < vk.long.timeout, 'the browser finds the new worker');
             await page.waitForTimeout(100);
         }

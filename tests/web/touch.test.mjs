@@ -181,10 +181,20 @@ test('by touch: Aloita, Tauko, Turbo and Lopeta are Ctrl, P, Space and F7', asyn
     await page.evaluate(() => {
         const l = document.querySelector('#Form1 [data-control="Label11"]');
         window.__vkTurboShown = false;
-        const look = () => { window.__vkTurboShown ||= window.__vkVisible(l); };
-        new MutationObserver(look).observe(document.body, { attributes: true, childList: true, subtree: true });
+        // Shown and hidden again in one task: the records say it was shown (its hidden attribute
+        // taken away) even where the callback finds it hidden again.
+        const look = (records) => {
+            window.__vkTurboShown ||= records.some((r) => r.oldValue !== null);
+        };
+        new MutationObserver(look).observe(l, { attributeFilter: ['hidden'], attributeOldValue: true });
     });
-    await tapButton(page, cdp, 'Turbo', 2);
+    // Both presses in one task of the page: taps a busy machine spaces out could let the worm
+    // reach the wall in turbo between them (the taps themselves are tested just below).
+    await page.evaluate(() => {
+        const turbo = [...document.querySelectorAll('#vk-touch button')].find((b) => b.textContent === 'Turbo');
+        turbo.click();
+        turbo.click();
+    });
     assert.equal(await crashLevel(page), '20', 'turbo off again: the normal level');
     assert.equal(await page.evaluate(() => window.__vkTurboShown), true, '"Turbo" was shown between');
     // Turbo once: the worm runs to the wall in turbo.
