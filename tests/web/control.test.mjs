@@ -37,6 +37,9 @@ vk.acrossEngines('P pauses and resumes a game with its board; Ctrl during a game
     const from = (await vk.counters(tab)).ticks.Timer1;
     await vk.waitForTicks(tab, from, 2);
     await tab.keyboard.press('p');
+    // The board as painted once the pause is in: a tick that ran just before P may still be on
+    // its way to the canvas.
+    await vk.painted(tab);
     const board = await vk.boardCells(tab);
     await stands(tab, 'paused');
     assert.deepEqual(await vk.boardCells(tab), board, 'the paused board stays');
