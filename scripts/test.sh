@@ -31,7 +31,7 @@ steps=(
     "debian_package plain_build  Debian package: build, lintian, install, run, remove"
     "web_build      packages     Web edition: emscripten build of the site"
     "web_lint       packages     Web edition: ESLint over its JavaScript"
-    "web_tests      plain_build,web_build Web edition in headless Chromium (Playwright)"
+    "web_tests      plain_build,web_build Web edition in Chromium, Firefox ESR and WebKitGTK"
 )
 
 declare -A passed=()
