@@ -293,14 +293,4 @@ constexpr void each_menu_item(std::span<const MenuDesign> menus, Visit &&visit)
     }
 }
 
-// The window's label of that name, or null.
-constexpr const LabelDesign *find_label(const WindowDesign &w, std::string_view name)
-{
-    for (const LabelDesign &l : w.labels) {
-        if (l.name == name)
-            return &l;
-    }
-    return nullptr;
-}
-
 } // namespace vinkerpo::design
